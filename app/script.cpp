@@ -1,0 +1,285 @@
+// Automation scripts.
+//  1. parsing and checking the lines
+//  2. running them frame by frame
+//  3. the state dump
+#include "app/script.hpp"
+
+#include <fstream>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/engine.hpp"
+#include "platform/gui.hpp"
+#include "platform/input.hpp"
+#include "platform/text_format.hpp"
+#include "state/zolt_fields.hpp"
+
+// --- 1. parsing --------------------------------------------------------------------------
+
+namespace {
+
+std::vector<std::string> splitWords(const std::string& s)
+{
+    std::vector<std::string> out;
+    std::istringstream in(s);
+    std::string w;
+    while (in >> w) out.push_back(w);
+    return out;
+}
+
+// The text after the first n words of a line, with "\n" standing for a line break.
+std::string restAfter(const std::string& line, size_t n)
+{
+    size_t pos = 0;
+    for (size_t i = 0; i < n; ++i) {
+        pos = line.find_first_not_of(" \t", pos);
+        pos = line.find_first_of(" \t", pos);
+        if (pos == std::string::npos) return "";
+    }
+    pos = line.find_first_not_of(" \t", pos);
+    if (pos == std::string::npos) return "";
+    std::string rest = line.substr(pos);
+    while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t' || rest.back() == '\r')) rest.pop_back();
+    std::string out;
+    for (size_t i = 0; i < rest.size(); ++i) {
+        if (rest[i] == '\\' && i + 1 < rest.size() && rest[i + 1] == 'n') {
+            out += '\n';
+            ++i;
+        } else {
+            out += rest[i];
+        }
+    }
+    return out;
+}
+
+bool isNumber(const std::string& s) { return engine::parseFloat(s).has_value(); }
+bool isInt(const std::string& s) { return engine::parseInt(s).has_value(); }
+
+// Checks one line's words; returns "" when fine, else what is wrong.
+std::string checkCommand(Script::Command& c)
+{
+    const auto& w = c.words;
+    const std::string& k = w[0];
+    auto need = [&](size_t n) { return w.size() == n; };
+    if (k == "wait") return need(2) && isNumber(w[1]) && *engine::parseFloat(w[1]) >= 0 ? "" : "usage: wait SECONDS";
+    if (k == "frames") return need(2) && isInt(w[1]) && *engine::parseInt(w[1]) >= 0 ? "" : "usage: frames N";
+    if (k == "click") return need(3) && isNumber(w[1]) && isNumber(w[2]) ? "" : "usage: click X Y";
+    if (k == "touch")
+        return need(5) && (w[1] == "down" || w[1] == "move" || w[1] == "up") && isInt(w[2]) && isNumber(w[3]) &&
+                       isNumber(w[4])
+                   ? ""
+                   : "usage: touch down|move|up ID X Y";
+    if (k == "key") {
+        const std::string name = restAfter(c.text, 2);
+        if (w.size() < 3 || (w[1] != "down" && w[1] != "up")) return "usage: key down|up NAME";
+        c.words = {k, w[1], name};
+        return "";
+    }
+    if (k == "axis")
+        return need(3) && isNumber(w[2]) ? "" : "usage: axis NAME VALUE";
+    if (k == "joy")
+        return need(3) && (w[1] == "down" || w[1] == "up") && isInt(w[2]) && *engine::parseInt(w[2]) >= 0 &&
+                       *engine::parseInt(w[2]) <= 11
+                   ? ""
+                   : "usage: joy down|up N (N from 0 to 11)";
+    if (k == "screenshot") return need(2) && w[1].find('/') == std::string::npos ? "" : "usage: screenshot NAME";
+    if (k == "dump") return need(1) ? "" : "usage: dump";
+    if (k == "expect") {
+        if (w.size() >= 3 && w[1] == "scene") return need(3) ? "" : "usage: expect scene NAME";
+        if (w.size() >= 3 && (w[1] == "text" || w[1] == "no-text")) {
+            c.words = {k, w[1], restAfter(c.text, 2)};
+            return "";
+        }
+        if (w.size() >= 3 && w[1] == "field") {
+            if (!zoltFieldText(w[2])) return "no game-state field named \"" + w[2] + "\"";
+            c.words = {k, w[1], w[2], restAfter(c.text, 3)};
+            return "";
+        }
+        return "usage: expect scene NAME | expect text TEXT | expect no-text TEXT | expect field NAME VALUE";
+    }
+    if (k == "wait-for") {
+        if (w.size() >= 4 && (w[1] == "scene" || w[1] == "text") && isNumber(w.back())) {
+            std::string middle = restAfter(c.text, 2);
+            middle = middle.substr(0, middle.rfind(' '));
+            while (!middle.empty() && middle.back() == ' ') middle.pop_back();
+            c.words = {k, w[1], middle, w.back()};
+            return "";
+        }
+        return "usage: wait-for scene NAME TIMEOUT | wait-for text TEXT TIMEOUT";
+    }
+    return "unknown command \"" + k + "\"";
+}
+
+} // namespace
+
+std::optional<Script> Script::parse(const std::string& text, const std::string& name, std::string& error)
+{
+    Script s;
+    s.m_name = name;
+    std::istringstream in(text);
+    std::string line;
+    int n = 0;
+    while (std::getline(in, line)) {
+        ++n;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const auto first = line.find_first_not_of(" \t");
+        if (first == std::string::npos || line[first] == '#') continue;
+        Command c{n, line.substr(first), splitWords(line)};
+        if (const std::string why = checkCommand(c); !why.empty()) {
+            error = name + ":" + std::to_string(n) + ": " + why + "\n  " + line;
+            return std::nullopt;
+        }
+        s.m_commands.push_back(std::move(c));
+    }
+    return s;
+}
+
+std::optional<Script> Script::load(const std::filesystem::path& file, std::string& error)
+{
+    std::ifstream in(file);
+    if (!in) {
+        error = "cannot read the script " + file.string();
+        return std::nullopt;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return parse(ss.str(), file.string(), error);
+}
+
+// --- 2. running --------------------------------------------------------------------------
+
+bool Script::fail(const Command& c, const std::string& seen, const Host& host)
+{
+    std::ostream& err = host.err ? *host.err : std::cerr;
+    err << m_name << ":" << c.line << ": failed: " << c.text << "\n  seen: " << seen << "\n";
+    m_status = Status::Failed;
+    return false;
+}
+
+namespace {
+
+std::string textsSeen(engine::Engine& e)
+{
+    std::string out;
+    for (const auto& t : e.gui().texts()) {
+        if (!out.empty()) out += " | ";
+        std::string one = t;
+        for (auto& ch : one)
+            if (ch == '\n') ch = '/';
+        out += "\"" + one + "\"";
+    }
+    return out.empty() ? "no text on screen" : out;
+}
+
+} // namespace
+
+Script::Status Script::tick(engine::Engine& e, const Host& host)
+{
+    auto& input = e.input();
+    const double now = e.time().unscaledTime;
+    while (m_status == Status::Running) {
+        if (m_next >= m_commands.size()) {
+            m_status = Status::Finished;
+            break;
+        }
+        const Command& c = m_commands[m_next];
+        const auto& w = c.words;
+        const std::string& k = w[0];
+        if (k == "wait") {
+            if (m_waitUntil < 0) m_waitUntil = now + *engine::parseFloat(w[1]);
+            if (now + 1e-6 < m_waitUntil) return m_status;
+            m_waitUntil = -1;
+        } else if (k == "frames") {
+            if (m_framesLeft < 0) m_framesLeft = *engine::parseInt(w[1]);
+            if (m_framesLeft > 0) {
+                --m_framesLeft;
+                return m_status;
+            }
+            m_framesLeft = -1;
+        } else if (k == "click") {
+            if (m_clickPhase == 0) {
+                input.mouseMove(*engine::parseFloat(w[1]), *engine::parseFloat(w[2]));
+                input.mouseButton(0, true);
+                m_clickPhase = 1;
+                return m_status;
+            }
+            if (m_clickPhase == 1) {
+                input.mouseButton(0, false);
+                m_clickPhase = 2;
+                return m_status;
+            }
+            m_clickPhase = 0;
+        } else if (k == "touch" || k == "key" || k == "axis" || k == "joy") {
+            // Each input line takes one frame, so the game sees it before the next line.
+            if (m_clickPhase == 0) {
+                if (k == "touch") {
+                    using P = engine::Touch::Phase;
+                    const P phase = w[1] == "down" ? P::Began : w[1] == "move" ? P::Moved : P::Ended;
+                    input.touchEvent(*engine::parseInt(w[2]), phase, *engine::parseFloat(w[3]), *engine::parseFloat(w[4]));
+                } else if (k == "key") {
+                    input.keyEvent(w[2], w[1] == "down");
+                } else if (k == "axis") {
+                    input.setAxisOverride(w[1], *engine::parseFloat(w[2]));
+                } else {
+                    input.joyButton(*engine::parseInt(w[2]), w[1] == "down");
+                }
+                m_clickPhase = 1;
+                return m_status;
+            }
+            m_clickPhase = 0;
+        } else if (k == "screenshot") {
+            if (!m_pendingScreenshot) {
+                m_pendingScreenshot = true;
+                return m_status; // taken after this frame is drawn
+            }
+            return m_status;
+        } else if (k == "dump") {
+            (host.out ? *host.out : std::cout) << dumpState(e) << std::endl;
+        } else if (k == "expect") {
+            if (w[1] == "scene" && e.sceneName() != w[2]) return fail(c, "scene \"" + e.sceneName() + "\"", host), m_status;
+            if (w[1] == "text" && !e.gui().showsText(w[2])) return fail(c, textsSeen(e), host), m_status;
+            if (w[1] == "no-text" && e.gui().showsText(w[2])) return fail(c, textsSeen(e), host), m_status;
+            if (w[1] == "field") {
+                const std::string v = zoltFieldText(w[2]).value_or("");
+                if (v != w[3]) return fail(c, w[2] + " = " + v, host), m_status;
+            }
+        } else if (k == "wait-for") {
+            const bool met = w[1] == "scene" ? e.sceneName() == w[2] : e.gui().showsText(w[2]);
+            if (!met) {
+                if (m_waitUntil < 0) m_waitUntil = now + *engine::parseFloat(w[3]);
+                if (now + 1e-6 >= m_waitUntil)
+                    return fail(c, w[1] == "scene" ? "scene \"" + e.sceneName() + "\"" : textsSeen(e), host), m_status;
+                return m_status;
+            }
+            m_waitUntil = -1;
+        }
+        ++m_next;
+    }
+    return m_status;
+}
+
+Script::Status Script::afterFrame(engine::Engine&, const Host& host)
+{
+    if (m_pendingScreenshot && m_status == Status::Running) {
+        m_pendingScreenshot = false;
+        const Command& c = m_commands[m_next];
+        std::string error;
+        if (!host.screenshot || !host.screenshot(c.words[1], error)) return fail(c, error, host), m_status;
+        ++m_next;
+    }
+    return m_status;
+}
+
+// --- 3. the state dump -------------------------------------------------------------------
+
+std::string dumpState(engine::Engine& e)
+{
+    nlohmann::ordered_json j;
+    j["scene"] = e.sceneName();
+    nlohmann::ordered_json fields = nlohmann::ordered_json::object();
+    for (const auto& [name, value] : zoltFieldTexts()) fields[name] = value;
+    j["fields"] = fields;
+    j["texts"] = e.gui().texts();
+    return j.dump();
+}

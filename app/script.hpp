@@ -1,0 +1,57 @@
+#pragma once
+// Automation scripts: one command per line, driving the real game loop as a person
+// would (waits, clicks, touches, keys, axes, gamepad buttons, screenshots) and checking
+// what the game shows (scene, texts on screen, game state).
+#include <filesystem>
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Engine;
+}
+
+class Script {
+public:
+    struct Command {
+        int line = 0;
+        std::string text;               // the line as written, for messages
+        std::vector<std::string> words; // split at blanks; the last word of a text keeps its blanks
+    };
+
+    // Reads and checks a script; on a bad line returns nullopt and says which in error.
+    static std::optional<Script> load(const std::filesystem::path& file, std::string& error);
+    static std::optional<Script> parse(const std::string& text, const std::string& name, std::string& error);
+
+    // Hooks the runner needs from the program.
+    struct Host {
+        std::function<bool(const std::string& name, std::string& error)> screenshot;
+        std::ostream* out = nullptr;
+        std::ostream* err = nullptr;
+    };
+
+    enum class Status { Running, Finished, Failed };
+
+    // Called once per frame before the engine runs it: feeds input, checks expectations.
+    Status tick(engine::Engine& engine, const Host& host);
+    // Called once per frame after the engine has run it (screenshots see that frame).
+    Status afterFrame(engine::Engine& engine, const Host& host);
+
+private:
+    bool fail(const Command& c, const std::string& seen, const Host& host);
+
+    std::string m_name;
+    std::vector<Command> m_commands;
+    size_t m_next = 0;
+    // The command being carried out over several frames.
+    double m_waitUntil = -1;
+    long long m_framesLeft = -1;
+    int m_clickPhase = 0;
+    bool m_pendingScreenshot = false;
+    Status m_status = Status::Running;
+};
+
+// One JSON line: the scene, every game-state field and the texts on screen.
+std::string dumpState(engine::Engine& engine);

@@ -1,0 +1,161 @@
+#include "platform/engine.hpp"
+
+#include <cassert>
+#include <iostream>
+
+#include "platform/audio_device.hpp"
+#include "platform/gestures.hpp"
+#include "platform/gui.hpp"
+#include "platform/input.hpp"
+#include "platform/resources.hpp"
+#include "platform/scene_file.hpp"
+
+namespace engine {
+
+namespace {
+Engine* g_current = nullptr;
+}
+
+Engine::Engine(Options options)
+    : m_options(std::move(options)),
+      m_resources(std::make_unique<Resources>(m_options.assetRoot)),
+      m_gui(std::make_unique<Gui>()),
+      m_input(std::make_unique<Input>()),
+      m_gestures(std::make_unique<Gestures>()),
+      m_random(m_options.seed),
+      m_width(m_options.width),
+      m_height(m_options.height)
+{
+    assert(!g_current && "one engine at a time");
+    g_current = this;
+    m_audio = AudioDevice::open(true, std::cerr);
+    m_input->setScreenSize(m_width, m_height);
+}
+
+Engine::~Engine()
+{
+    m_scene.clearAll();
+    g_current = nullptr;
+}
+
+Engine& Engine::current()
+{
+    assert(g_current);
+    return *g_current;
+}
+
+bool Engine::exists() { return g_current != nullptr; }
+
+void Engine::setAudio(std::unique_ptr<AudioDevice> device) { m_audio = std::move(device); }
+void Engine::setPhysics(std::unique_ptr<PhysicsSystem> physics) { m_physics = std::move(physics); }
+
+void Engine::setScreenSize(int w, int h)
+{
+    m_width = w;
+    m_height = h;
+    m_input->setScreenSize(w, h);
+}
+
+std::filesystem::path Engine::scenePath(const std::string& name) const
+{
+    return m_options.assetRoot / "scenes" / (name + ".json");
+}
+
+bool Engine::sceneExists(const std::string& name) const
+{
+    // Scene names are plain words; a name with a path in it is no scene of ours.
+    if (name.empty() || name.find_first_of("/\\.") != std::string::npos) return false;
+    return std::filesystem::exists(scenePath(name));
+}
+
+void Engine::loadScene(const std::string& name) { m_pendingScene = name; }
+
+void Engine::loadSceneNow(const std::string& name)
+{
+    if (!sceneExists(name)) throw SceneError("no scene named \"" + name + "\" (looked for " + scenePath(name).string() + ")");
+    m_scene.clearForLoad();
+    fogEnabled = false;
+    m_sceneName = name;
+    SceneFile::load(*this, scenePath(name));
+    if (m_physics) m_physics->sceneLoaded(m_scene);
+}
+
+void Engine::fixedStep()
+{
+    m_time.deltaTime = m_time.fixedDeltaTime;
+    m_scene.runStarts();
+    m_scene.forEachLive([](Component& c) { c.fixedUpdate(); });
+    if (m_physics) m_physics->step(m_time.fixedDeltaTime);
+    ++m_time.fixedStepCount;
+}
+
+void Engine::guiPass()
+{
+    std::vector<Pointer> pointers;
+    for (const auto& t : m_input->touches()) {
+        Pointer p;
+        p.id = t.fingerId;
+        p.pos = {t.position.x, float(m_height) - t.position.y};
+        p.pressed = t.phase == Touch::Phase::Began;
+        p.released = t.phase == Touch::Phase::Ended || t.phase == Touch::Phase::Canceled;
+        p.down = !p.released;
+        pointers.push_back(p);
+    }
+    m_gui->beginPass(m_width, m_height, pointers, m_time.unscaledDeltaTime > 0 ? m_time.unscaledDeltaTime : 1 / 60.f);
+    m_scene.forEachLive([](Component& c) { c.onGUI(); });
+    m_gui->endPass();
+}
+
+void Engine::frame(float unscaledDt)
+{
+    // 1. input: the app has fed the events; recognise gestures on the touch list.
+    m_time.unscaledDeltaTime = unscaledDt;
+    m_time.unscaledTime += unscaledDt;
+    m_gestures->update(*m_input, unscaledDt);
+
+    // 2. physics steps on scaled time.
+    const float scaled = unscaledDt * m_time.timeScale;
+    m_time.fixedAccumulator += scaled;
+    int steps = 0;
+    while (m_time.fixedAccumulator + 1e-9 >= m_time.fixedDeltaTime && steps < m_time.maxStepsPerFrame) {
+        m_time.fixedAccumulator -= m_time.fixedDeltaTime;
+        fixedStep();
+        ++steps;
+    }
+    // A long stall is dropped, not replayed.
+    if (steps == m_time.maxStepsPerFrame) m_time.fixedAccumulator = 0;
+
+    // 3. update.
+    m_time.deltaTime = scaled;
+    m_time.time += scaled;
+    m_scene.runStarts();
+    m_scene.forEachLive([](Component& c) { c.update(); });
+
+    // 4. delayed calls.
+    m_scheduler.run(m_time.time);
+
+    // 5. lateUpdate.
+    m_scene.forEachLive([](Component& c) { c.lateUpdate(); });
+
+    // 6. render the world.
+    if (m_view) m_view->renderWorld(m_scene, m_width, m_height);
+
+    // 7. GUI pass.
+    guiPass();
+    if (m_view) m_view->renderGui(*m_gui, m_width, m_height);
+
+    // 8. destroys.
+    m_scene.flushDestroys(float(m_time.time));
+
+    m_audio->update(unscaledDt);
+    ++m_time.frameCount;
+
+    // 9. scene switch.
+    if (!m_pendingScene.empty()) {
+        const std::string next = std::move(m_pendingScene);
+        m_pendingScene.clear();
+        loadSceneNow(next);
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,141 @@
+#pragma once
+// The engine context: the one place that owns time, the world, delayed calls, scenes,
+// resources and the device-facing services, and runs the frame.
+//
+// Frame order (the only place it is written down; Engine::frame follows it):
+//   1. input       the app has fed this frame's events; gestures are recognised
+//   2. physics     while the accumulator holds a fixed step (at most maxStepsPerFrame):
+//                  starts, fixedUpdate, simulate, trigger-stay and contact-start callbacks
+//   3. update      starts of new components, then update
+//   4. delayed     calls scheduled by name that have fallen due (scaled time)
+//   5. lateUpdate  after all updates (trigger evaluations live here)
+//   6. render      the 3D world, when a view is attached
+//   7. GUI pass    onGUI of every live component; the pass is recorded
+//   8. destroys    objects and components destroyed during the frame go now
+//   9. scene       a requested scene switch happens last
+#include <filesystem>
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "platform/component_registry.hpp"
+#include "platform/game_time.hpp"
+#include "platform/scene.hpp"
+#include "platform/scheduler.hpp"
+
+namespace engine {
+
+class Resources;
+class Gui;
+class Input;
+class Gestures;
+class AudioDevice;
+class PrefsStore;
+
+// The physics seam: the world steps its bodies and reports contacts to components.
+class PhysicsSystem {
+public:
+    virtual ~PhysicsSystem() = default;
+    virtual void step(float dt) = 0;
+    virtual void sceneLoaded(Scene&) {}
+};
+
+// The view seam: draws the world and the recorded GUI when a GL context exists.
+class View {
+public:
+    virtual ~View() = default;
+    virtual void renderWorld(Scene&, int width, int height) = 0;
+    virtual void renderGui(Gui&, int width, int height) = 0;
+};
+
+// Raised by scene loading for a malformed file; the message names the file and the place.
+struct SceneError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+class Engine {
+public:
+    struct Options {
+        std::filesystem::path assetRoot;
+        int width = 1280, height = 720;
+        unsigned seed = 1;
+    };
+    explicit Engine(Options options);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The running engine (one at a time).
+    static Engine& current();
+    static bool exists();
+
+    ComponentRegistry& registry() { return m_registry; }
+    Scene& scene() { return m_scene; }
+    GameTime& time() { return m_time; }
+    Scheduler& scheduler() { return m_scheduler; }
+    Resources& resources() { return *m_resources; }
+    Gui& gui() { return *m_gui; }
+    Input& input() { return *m_input; }
+    Gestures& gestures() { return *m_gestures; }
+    AudioDevice& audio() { return *m_audio; }
+    std::mt19937& random() { return m_random; }
+
+    void setAudio(std::unique_ptr<AudioDevice> device);
+    void setPhysics(std::unique_ptr<PhysicsSystem> physics);
+    PhysicsSystem* physics() { return m_physics.get(); }
+    void setView(View* view) { m_view = view; }
+
+    int screenWidth() const { return m_width; }
+    int screenHeight() const { return m_height; }
+    void setScreenSize(int w, int h);
+
+    // --- scenes ------------------------------------------------------------------------
+    // Asks for a scene switch at the end of this frame.
+    void loadScene(const std::string& name);
+    // Switches now (start-up and tools); throws SceneError for a malformed file.
+    void loadSceneNow(const std::string& name);
+    bool sceneExists(const std::string& name) const;
+    const std::string& sceneName() const { return m_sceneName; }
+    std::filesystem::path scenePath(const std::string& name) const;
+
+    // Runs one frame of unscaledDt seconds in the documented order.
+    void frame(float unscaledDt);
+    // Quitting the application: the app's loop ends after this frame.
+    void quit() { m_quitRequested = true; }
+    bool quitRequested() const { return m_quitRequested; }
+
+    // Fog flag of the loaded scene (the renderer reads it).
+    bool fogEnabled = false;
+
+private:
+    void fixedStep();
+    void guiPass();
+
+    Options m_options;
+    ComponentRegistry m_registry;
+    Scene m_scene;
+    GameTime m_time;
+    Scheduler m_scheduler;
+    std::unique_ptr<Resources> m_resources;
+    std::unique_ptr<Gui> m_gui;
+    std::unique_ptr<Input> m_input;
+    std::unique_ptr<Gestures> m_gestures;
+    std::unique_ptr<AudioDevice> m_audio;
+    std::unique_ptr<PhysicsSystem> m_physics;
+    View* m_view = nullptr;
+    std::mt19937 m_random;
+    int m_width, m_height;
+    std::string m_sceneName;
+    std::string m_pendingScene;
+    bool m_quitRequested = false;
+};
+
+// Short ways to the running engine's services, for game code.
+inline Engine& engine() { return Engine::current(); }
+inline GameTime& gameTime() { return Engine::current().time(); }
+inline Scene& world() { return Engine::current().scene(); }
+inline Resources& resources() { return Engine::current().resources(); }
+
+} // namespace engine

@@ -1,0 +1,48 @@
+#include "platform/euler.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+constexpr float kDegToRad = 3.14159265358979323846f / 180.f;
+constexpr float kRadToDeg = 180.f / 3.14159265358979323846f;
+} // namespace
+
+float wrap360(float degrees)
+{
+    float a = std::fmod(degrees, 360.f);
+    if (a < 0) a += 360.f;
+    if (a >= 360.f) a -= 360.f;
+    return a;
+}
+
+Quat eulerToQuat(Vec3 d)
+{
+    const Quat yaw = glm::angleAxis(d.y * kDegToRad, Vec3(0, 1, 0));
+    const Quat pitch = glm::angleAxis(d.x * kDegToRad, Vec3(1, 0, 0));
+    const Quat roll = glm::angleAxis(d.z * kDegToRad, Vec3(0, 0, 1));
+    return glm::normalize(yaw * pitch * roll);
+}
+
+Vec3 quatToEuler(Quat q)
+{
+    q = glm::normalize(q);
+    const glm::mat3 m = glm::mat3_cast(q);
+    // For R = Ry(yaw) Rx(pitch) Rz(roll): m[2][1] (column 2, row 1) = -sin(pitch).
+    const float sp = std::clamp(-m[2][1], -1.f, 1.f);
+    float pitch = std::asin(sp);
+    float yaw, roll;
+    if (std::abs(sp) < 0.99999f) {
+        yaw = std::atan2(m[2][0], m[2][2]);
+        roll = std::atan2(m[0][1], m[1][1]);
+    } else {
+        // Looking straight up or down: yaw and roll share one axis; put it all in yaw.
+        yaw = std::atan2(-m[0][2], m[0][0]);
+        roll = 0;
+    }
+    return {wrap360(pitch * kRadToDeg), wrap360(yaw * kRadToDeg), wrap360(roll * kRadToDeg)};
+}
+
+} // namespace engine

@@ -1,0 +1,20 @@
+#pragma once
+// The one conversion between Euler angles and rotations used everywhere in the game.
+//
+// Angles are in degrees: x = pitch (about the sideways axis, positive lowers the nose),
+// y = yaw (about the vertical axis, positive turns +z toward +x), z = roll (about the
+// forward axis). A rotation is yaw·pitch·roll: roll is applied first, then pitch, then yaw.
+#include "platform/types.hpp"
+
+namespace engine {
+
+// Builds the rotation for Euler angles (pitch, yaw, roll) in degrees.
+Quat eulerToQuat(Vec3 degrees);
+
+// Reads a rotation back as Euler angles, each in the range [0, 360).
+Vec3 quatToEuler(Quat q);
+
+// Wraps an angle into [0, 360).
+float wrap360(float degrees);
+
+} // namespace engine

@@ -1,0 +1,231 @@
+#include "platform/game_object.hpp"
+
+#include <algorithm>
+#include <unordered_set>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/component_registry.hpp"
+#include "platform/engine.hpp"
+#include "platform/euler.hpp"
+#include "platform/object_name.hpp"
+#include "platform/scene.hpp"
+
+namespace engine {
+
+namespace {
+// Every object now alive, so read-outs can tell a live reference from a stale one.
+std::unordered_set<const GameObject*>& liveObjects()
+{
+    static std::unordered_set<const GameObject*> live;
+    return live;
+}
+} // namespace
+
+GameObject::GameObject(Scene& scene, std::string name) : m_scene(&scene), m_name(std::move(name))
+{
+    liveObjects().insert(this);
+}
+
+GameObject::~GameObject() { liveObjects().erase(this); }
+
+bool isAlive(const GameObject* object) { return object && liveObjects().count(object) > 0; }
+
+const std::string& objectName(const GameObject* object)
+{
+    static const std::string none;
+    return isAlive(object) ? object->name() : none;
+}
+
+bool GameObject::activeInHierarchy() const
+{
+    for (const GameObject* o = this; o; o = o->m_parent)
+        if (!o->m_active) return false;
+    return true;
+}
+
+void GameObject::setActive(bool active)
+{
+    if (m_active == active) return;
+    const bool was = activeInHierarchy();
+    m_active = active;
+    const bool now = activeInHierarchy();
+    if (was == now) return;
+    // Hooks follow the change for the whole subtree.
+    std::vector<GameObject*> subtree;
+    m_scene->collectSubtree(this, subtree);
+    if (now) {
+        m_scene->wake(this);
+    } else {
+        for (auto* o : subtree)
+            for (auto& c : o->m_components)
+                if (c->m_enabledCalled) {
+                    c->m_enabledCalled = false;
+                    c->onDisable();
+                }
+    }
+}
+
+void GameObject::setParent(GameObject* parent, bool keepWorld)
+{
+    if (parent == m_parent || parent == this) return;
+    const Vec3 wp = position();
+    const Quat wr = rotation();
+    if (m_parent) std::erase(m_parent->m_children, this);
+    m_parent = parent;
+    if (parent) parent->m_children.push_back(this);
+    if (keepWorld) {
+        setPosition(wp);
+        setRotation(wr);
+    }
+    touchPose();
+}
+
+GameObject* GameObject::find(std::string_view path) const
+{
+    const GameObject* cur = this;
+    while (!path.empty()) {
+        const auto slash = path.find('/');
+        const std::string_view part = path.substr(0, slash);
+        const GameObject* next = nullptr;
+        for (auto* ch : cur->m_children)
+            if (ch->m_name == part) {
+                next = ch;
+                break;
+            }
+        if (!next) return nullptr;
+        cur = next;
+        if (slash == std::string_view::npos) break;
+        path.remove_prefix(slash + 1);
+    }
+    return const_cast<GameObject*>(cur);
+}
+
+GameObject* GameObject::root()
+{
+    GameObject* o = this;
+    while (o->m_parent) o = o->m_parent;
+    return o;
+}
+
+// --- transform ---------------------------------------------------------------------------
+
+void GameObject::touchPose()
+{
+    ++m_poseVersion;
+    for (auto* ch : m_children) ch->touchPose();
+}
+
+void GameObject::setLocalPosition(Vec3 p)
+{
+    m_localPosition = p;
+    touchPose();
+}
+
+void GameObject::setLocalRotation(Quat q)
+{
+    m_localRotation = glm::normalize(q);
+    touchPose();
+}
+
+void GameObject::setLocalScale(Vec3 s)
+{
+    m_localScale = s;
+    touchPose();
+}
+
+Vec3 GameObject::localEulerAngles() const { return quatToEuler(m_localRotation); }
+void GameObject::setLocalEulerAngles(Vec3 d) { setLocalRotation(eulerToQuat(d)); }
+
+glm::mat4 GameObject::localToWorld() const
+{
+    glm::mat4 m = glm::translate(glm::mat4(1), m_localPosition) * glm::mat4_cast(m_localRotation) *
+                  glm::scale(glm::mat4(1), m_localScale);
+    return m_parent ? m_parent->localToWorld() * m : m;
+}
+
+glm::mat4 GameObject::worldToLocal() const { return glm::inverse(localToWorld()); }
+
+Vec3 GameObject::position() const
+{
+    return m_parent ? m_parent->transformPoint(m_localPosition) : m_localPosition;
+}
+
+Quat GameObject::rotation() const
+{
+    return m_parent ? glm::normalize(m_parent->rotation() * m_localRotation) : m_localRotation;
+}
+
+Vec3 GameObject::lossyScale() const
+{
+    return m_parent ? m_parent->lossyScale() * m_localScale : m_localScale;
+}
+
+void GameObject::setPosition(Vec3 p)
+{
+    setLocalPosition(m_parent ? m_parent->inverseTransformPoint(p) : p);
+}
+
+void GameObject::setRotation(Quat q)
+{
+    setLocalRotation(m_parent ? glm::inverse(m_parent->rotation()) * q : q);
+}
+
+Vec3 GameObject::eulerAngles() const { return quatToEuler(rotation()); }
+void GameObject::setEulerAngles(Vec3 d) { setRotation(eulerToQuat(d)); }
+
+Vec3 GameObject::transformPoint(Vec3 local) const { return Vec3(localToWorld() * glm::vec4(local, 1)); }
+Vec3 GameObject::inverseTransformPoint(Vec3 world) const { return Vec3(worldToLocal() * glm::vec4(world, 1)); }
+Vec3 GameObject::transformDirection(Vec3 local) const { return rotation() * local; }
+
+void GameObject::translate(Vec3 delta, bool selfSpace)
+{
+    setPosition(position() + (selfSpace ? rotation() * delta : delta));
+}
+
+void GameObject::rotate(Vec3 eulerDegrees, bool selfSpace)
+{
+    const Quat r = eulerToQuat(eulerDegrees);
+    setRotation(selfSpace ? rotation() * r : r * rotation());
+}
+
+void GameObject::lookAt(Vec3 target, Vec3 worldUp)
+{
+    const Vec3 dir = target - position();
+    if (glm::length(dir) < 1e-6f) return;
+    const Vec3 f = glm::normalize(dir);
+    Vec3 r = glm::cross(worldUp, f);
+    if (glm::length(r) < 1e-6f) r = glm::cross(Vec3(0, 0, 1), f);
+    r = glm::normalize(r);
+    const Vec3 u = glm::cross(f, r);
+    setRotation(glm::quat_cast(glm::mat3(r, u, f)));
+}
+
+// --- components --------------------------------------------------------------------------
+
+void GameObject::adoptComponent(std::unique_ptr<Component> c)
+{
+    c->m_object = this;
+    if (c->m_typeName.empty() && Engine::exists()) c->m_typeName = Engine::current().registry().nameOf(*c);
+    Component* raw = c.get();
+    m_components.push_back(std::move(c));
+    m_scene->registerComponent(raw);
+    if (m_live) m_scene->wake(this);
+}
+
+Component* GameObject::addComponent(std::string_view typeName)
+{
+    auto c = Engine::current().registry().create(typeName);
+    if (!c) return nullptr;
+    Component* raw = c.get();
+    adoptComponent(std::move(c));
+    return raw;
+}
+
+Component* GameObject::getComponent(std::string_view typeName) const
+{
+    for (auto& c : m_components)
+        if (c->typeName() == typeName) return c.get();
+    return nullptr;
+}
+
+} // namespace engine

@@ -1,0 +1,163 @@
+#pragma once
+// Scene objects: a name, a tag, an active flag, a place in the hierarchy, a transform
+// and the components that give the object its behaviour.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/types.hpp"
+
+namespace engine {
+
+class Component;
+class Scene;
+
+class GameObject {
+public:
+    GameObject(Scene& scene, std::string name);
+    ~GameObject();
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+
+    const std::string& name() const { return m_name; }
+    void setName(std::string n) { m_name = std::move(n); }
+    const std::string& tag() const { return m_tag; }
+    void setTag(std::string t) { m_tag = std::move(t); }
+    bool compareTag(std::string_view t) const { return m_tag == t; }
+
+    // The object's own flag; an object is live only when it and every ancestor are active.
+    bool activeSelf() const { return m_active; }
+    bool activeInHierarchy() const;
+    void setActive(bool active);
+
+    Scene& scene() const { return *m_scene; }
+    bool destroyRequested() const { return m_destroyRequested; }
+
+    // --- hierarchy -------------------------------------------------------------------
+    GameObject* parent() const { return m_parent; }
+    // Re-parents the object; keepWorld keeps its world pose, as moving a child in an editor does.
+    void setParent(GameObject* parent, bool keepWorld = true);
+    const std::vector<GameObject*>& children() const { return m_children; }
+    GameObject* child(size_t i) const { return i < m_children.size() ? m_children[i] : nullptr; }
+    // Finds a direct child by name, or a descendant by a path such as "turret/barrel".
+    GameObject* find(std::string_view path) const;
+    GameObject* root();
+
+    // --- transform -------------------------------------------------------------------
+    Vec3 localPosition() const { return m_localPosition; }
+    Quat localRotation() const { return m_localRotation; }
+    Vec3 localScale() const { return m_localScale; }
+    void setLocalPosition(Vec3 p);
+    void setLocalRotation(Quat q);
+    void setLocalScale(Vec3 s);
+    Vec3 localEulerAngles() const;
+    void setLocalEulerAngles(Vec3 degrees);
+
+    Vec3 position() const;
+    Quat rotation() const;
+    Vec3 lossyScale() const;
+    void setPosition(Vec3 p);
+    void setRotation(Quat q);
+    Vec3 eulerAngles() const;
+    void setEulerAngles(Vec3 degrees);
+
+    glm::mat4 localToWorld() const;
+    glm::mat4 worldToLocal() const;
+    Vec3 transformPoint(Vec3 local) const;
+    Vec3 inverseTransformPoint(Vec3 world) const;
+    Vec3 transformDirection(Vec3 local) const;
+    Vec3 forward() const { return rotation() * Vec3(0, 0, 1); }
+    Vec3 right() const { return rotation() * Vec3(1, 0, 0); }
+    Vec3 up() const { return rotation() * Vec3(0, 1, 0); }
+
+    // Moves in world axes, or in the object's own axes when selfSpace is true.
+    void translate(Vec3 delta, bool selfSpace = true);
+    // Rotates by Euler degrees about the object's own axes (or world axes).
+    void rotate(Vec3 eulerDegrees, bool selfSpace = true);
+    // Turns the object so its forward axis points at a world point.
+    void lookAt(Vec3 worldPoint, Vec3 worldUp = Vec3(0, 1, 0));
+
+    // Bumped whenever this object's pose changes; the physics bridge reads it to stay in step.
+    uint64_t poseVersion() const { return m_poseVersion; }
+
+    // --- components ------------------------------------------------------------------
+    // Adds a component of a registered type by its type name; nullptr for an unknown type.
+    Component* addComponent(std::string_view typeName);
+    template <class T> T* addComponent();
+    const std::vector<std::unique_ptr<Component>>& components() const { return m_components; }
+
+    template <class T> T* getComponent() const;
+    template <class T> T* getComponentInParent() const;   // self, then ancestors
+    template <class T> T* getComponentInChildren() const; // self, then descendants depth first
+    template <class T> std::vector<T*> getComponentsInChildren() const;
+    Component* getComponent(std::string_view typeName) const;
+
+private:
+    friend class Scene;
+    void adoptComponent(std::unique_ptr<Component> c);
+    void touchPose();
+
+    Scene* m_scene;
+    std::string m_name;
+    std::string m_tag;
+    bool m_active = true;
+    bool m_destroyRequested = false;
+    bool m_live = false; // woken: components added from now on wake at once
+    GameObject* m_parent = nullptr;
+    std::vector<GameObject*> m_children;
+    Vec3 m_localPosition{0};
+    Quat m_localRotation{1, 0, 0, 0};
+    Vec3 m_localScale{1};
+    uint64_t m_poseVersion = 0;
+    std::vector<std::unique_ptr<Component>> m_components;
+};
+
+} // namespace engine
+
+#include "platform/component.hpp"
+
+namespace engine {
+
+template <class T> T* GameObject::addComponent()
+{
+    auto c = std::make_unique<T>();
+    T* raw = c.get();
+    adoptComponent(std::move(c));
+    return raw;
+}
+
+template <class T> T* GameObject::getComponent() const
+{
+    for (auto& c : m_components)
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+}
+
+template <class T> T* GameObject::getComponentInParent() const
+{
+    for (const GameObject* o = this; o; o = o->m_parent)
+        if (auto* t = o->getComponent<T>()) return t;
+    return nullptr;
+}
+
+template <class T> T* GameObject::getComponentInChildren() const
+{
+    if (auto* t = getComponent<T>()) return t;
+    for (auto* ch : m_children)
+        if (auto* t = ch->getComponentInChildren<T>()) return t;
+    return nullptr;
+}
+
+template <class T> std::vector<T*> GameObject::getComponentsInChildren() const
+{
+    std::vector<T*> out;
+    for (auto& c : m_components)
+        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    for (auto* ch : m_children) {
+        auto more = ch->getComponentsInChildren<T>();
+        out.insert(out.end(), more.begin(), more.end());
+    }
+    return out;
+}
+
+} // namespace engine

@@ -1,0 +1,259 @@
+#include "platform/gui_renderer.hpp"
+
+#include "platform/gui.hpp"
+#include "platform/texture.hpp"
+
+#include <epoxy/gl.h>
+#include <imgui.h>
+
+#include <cstddef>
+#include <ostream>
+#include <string>
+
+namespace engine {
+
+namespace {
+
+// The body is shared by desktop GL and GLES; only the prefix differs.
+const char* kVertexBody = R"(
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUV;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uProj;
+out vec2 vUV;
+out vec4 vColor;
+void main() {
+    vUV = aUV;
+    vColor = aColor;
+    gl_Position = uProj * vec4(aPos, 0.0, 1.0);
+}
+)";
+
+const char* kFragmentBody = R"(
+in vec2 vUV;
+in vec4 vColor;
+uniform sampler2D uTex;
+layout(location = 0) out vec4 oColor;
+void main() {
+    oColor = vColor * texture(uTex, vUV);
+}
+)";
+
+GLuint compile(GLenum type, const std::string& src, std::ostream& err) {
+    GLuint s = glCreateShader(type);
+    const char* p = src.c_str();
+    glShaderSource(s, 1, &p, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        err << "gui renderer: " << (type == GL_VERTEX_SHADER ? "vertex" : "fragment") << " shader failed: " << log
+            << "\n";
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+// GL state the GUI changes and puts back, so the 3D renderer's settings survive the GUI pass.
+struct SavedState {
+    GLint program = 0, vao = 0, arrayBuffer = 0, texture = 0, activeTexture = 0;
+    GLint viewport[4] = {};
+    GLint scissor[4] = {};
+    GLint blendSrcRgb = 0, blendDstRgb = 0, blendSrcAlpha = 0, blendDstAlpha = 0;
+    GLboolean blend = 0, cull = 0, depth = 0, scissorTest = 0;
+
+    void save() {
+        glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+        glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vao);
+        glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
+        glGetIntegerv(GL_ACTIVE_TEXTURE, &activeTexture);
+        glActiveTexture(GL_TEXTURE0);
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        glGetIntegerv(GL_SCISSOR_BOX, scissor);
+        glGetIntegerv(GL_BLEND_SRC_RGB, &blendSrcRgb);
+        glGetIntegerv(GL_BLEND_DST_RGB, &blendDstRgb);
+        glGetIntegerv(GL_BLEND_SRC_ALPHA, &blendSrcAlpha);
+        glGetIntegerv(GL_BLEND_DST_ALPHA, &blendDstAlpha);
+        blend = glIsEnabled(GL_BLEND);
+        cull = glIsEnabled(GL_CULL_FACE);
+        depth = glIsEnabled(GL_DEPTH_TEST);
+        scissorTest = glIsEnabled(GL_SCISSOR_TEST);
+    }
+    static void setEnabled(GLenum cap, GLboolean on) { on ? glEnable(cap) : glDisable(cap); }
+    void restore() const {
+        glUseProgram(static_cast<GLuint>(program));
+        glBindVertexArray(static_cast<GLuint>(vao));
+        glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(arrayBuffer));
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
+        glActiveTexture(static_cast<GLenum>(activeTexture));
+        glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+        glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
+        glBlendFuncSeparate(static_cast<GLenum>(blendSrcRgb), static_cast<GLenum>(blendDstRgb),
+                            static_cast<GLenum>(blendSrcAlpha), static_cast<GLenum>(blendDstAlpha));
+        setEnabled(GL_BLEND, blend);
+        setEnabled(GL_CULL_FACE, cull);
+        setEnabled(GL_DEPTH_TEST, depth);
+        setEnabled(GL_SCISSOR_TEST, scissorTest);
+    }
+};
+
+} // namespace
+
+std::unique_ptr<GuiRenderer> GuiRenderer::create(std::ostream& err) {
+    std::unique_ptr<GuiRenderer> r(new GuiRenderer());
+    if (!r->build(err)) return nullptr;
+    return r;
+}
+
+bool GuiRenderer::build(std::ostream& err) {
+    m_gles = !epoxy_is_desktop_gl();
+    const std::string prefix = m_gles ? "#version 300 es\nprecision mediump float;\n" : "#version 330 core\n";
+    GLuint vs = compile(GL_VERTEX_SHADER, prefix + kVertexBody, err);
+    GLuint fs = compile(GL_FRAGMENT_SHADER, prefix + kFragmentBody, err);
+    if (!vs || !fs) {
+        if (vs) glDeleteShader(vs);
+        if (fs) glDeleteShader(fs);
+        return false;
+    }
+    m_program = glCreateProgram();
+    glAttachShader(m_program, vs);
+    glAttachShader(m_program, fs);
+    glLinkProgram(m_program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(m_program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetProgramInfoLog(m_program, sizeof log, nullptr, log);
+        err << "gui renderer: shader link failed: " << log << "\n";
+        return false;
+    }
+    m_projLoc = glGetUniformLocation(m_program, "uProj");
+    m_texLoc = glGetUniformLocation(m_program, "uTex");
+    glGenVertexArrays(1, &m_vao);
+    glGenBuffers(1, &m_vbo);
+    glGenBuffers(1, &m_ebo);
+    return true;
+}
+
+GuiRenderer::~GuiRenderer() {
+    releaseDeadTextures();
+    if (m_ebo) glDeleteBuffers(1, &m_ebo);
+    if (m_vbo) glDeleteBuffers(1, &m_vbo);
+    if (m_vao) glDeleteVertexArrays(1, &m_vao);
+    if (m_program) glDeleteProgram(m_program);
+}
+
+void GuiRenderer::releaseDeadTextures() {
+    if (m_released->empty()) return;
+    glDeleteTextures(static_cast<GLsizei>(m_released->size()), m_released->data());
+    m_released->clear();
+}
+
+unsigned GuiRenderer::upload(const Texture& texture) {
+    Texture::GpuSlot& slot = texture.gpu();
+    const bool ours = slot.id != 0 && slot.releaseQueue.lock() == m_released;
+    if (!ours) {
+        glGenTextures(1, &slot.id);
+        slot.releaseQueue = m_released;
+        slot.uploadedVersion = 0;
+        slot.uploadedWidth = slot.uploadedHeight = 0;
+        glBindTexture(GL_TEXTURE_2D, slot.id);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    if (slot.uploadedVersion != texture.version()) {
+        glBindTexture(GL_TEXTURE_2D, slot.id);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        if (slot.uploadedWidth == texture.width() && slot.uploadedHeight == texture.height()) {
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, texture.width(), texture.height(), GL_RGBA, GL_UNSIGNED_BYTE,
+                            texture.bytes().data());
+        } else {
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.width(), texture.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         texture.bytes().data());
+        }
+        slot.uploadedVersion = texture.version();
+        slot.uploadedWidth = texture.width();
+        slot.uploadedHeight = texture.height();
+    }
+    return slot.id;
+}
+
+void GuiRenderer::render(const Gui& gui, int framebufferW, int framebufferH) {
+    releaseDeadTextures();
+    const ImDrawData* dd = gui.drawData();
+    if (!dd || dd->CmdListsCount == 0 || framebufferW <= 0 || framebufferH <= 0) return;
+    if (dd->DisplaySize.x <= 0 || dd->DisplaySize.y <= 0) return;
+
+    SavedState saved;
+    saved.save();
+
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_SCISSOR_TEST);
+    glViewport(0, 0, framebufferW, framebufferH);
+
+    const float l = dd->DisplayPos.x, r = dd->DisplayPos.x + dd->DisplaySize.x;
+    const float t = dd->DisplayPos.y, b = dd->DisplayPos.y + dd->DisplaySize.y;
+    const float proj[16] = {
+        2.f / (r - l), 0, 0, 0, 0, 2.f / (t - b), 0, 0, 0, 0, -1.f, 0, (r + l) / (l - r), (t + b) / (b - t), 0, 1.f,
+    };
+    const float sx = framebufferW / dd->DisplaySize.x, sy = framebufferH / dd->DisplaySize.y;
+
+    glUseProgram(m_program);
+    glUniformMatrix4fv(m_projLoc, 1, GL_FALSE, proj);
+    glUniform1i(m_texLoc, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(m_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ebo);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    const GLenum indexType = sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
+
+    for (int n = 0; n < dd->CmdListsCount; ++n) {
+        const ImDrawList* list = dd->CmdLists[n];
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list->VtxBuffer.Size * sizeof(ImDrawVert)),
+                     list->VtxBuffer.Data, GL_STREAM_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list->IdxBuffer.Size * sizeof(ImDrawIdx)),
+                     list->IdxBuffer.Data, GL_STREAM_DRAW);
+        unsigned boundOffset = ~0u;
+        for (const ImDrawCmd& cmd : list->CmdBuffer) {
+            if (cmd.UserCallback || cmd.ElemCount == 0) continue;
+            const float x0 = (cmd.ClipRect.x - dd->DisplayPos.x) * sx, y0 = (cmd.ClipRect.y - dd->DisplayPos.y) * sy;
+            const float x1 = (cmd.ClipRect.z - dd->DisplayPos.x) * sx, y1 = (cmd.ClipRect.w - dd->DisplayPos.y) * sy;
+            if (x1 <= x0 || y1 <= y0) continue;
+            glScissor(static_cast<GLint>(x0), static_cast<GLint>(framebufferH - y1), static_cast<GLsizei>(x1 - x0),
+                      static_cast<GLsizei>(y1 - y0));
+            const auto* tex = static_cast<const Texture*>(cmd.GetTexID());
+            if (!tex) continue;
+            glBindTexture(GL_TEXTURE_2D, upload(*tex));
+            // Offsetting the attribute pointers stands in for a base vertex, which GLES 3.0 lacks.
+            if (cmd.VtxOffset != boundOffset) {
+                const std::size_t base = cmd.VtxOffset * sizeof(ImDrawVert);
+                glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert),
+                                      reinterpret_cast<const void*>(base + offsetof(ImDrawVert, pos)));
+                glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert),
+                                      reinterpret_cast<const void*>(base + offsetof(ImDrawVert, uv)));
+                glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ImDrawVert),
+                                      reinterpret_cast<const void*>(base + offsetof(ImDrawVert, col)));
+                boundOffset = cmd.VtxOffset;
+            }
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount), indexType,
+                           reinterpret_cast<const void*>(cmd.IdxOffset * sizeof(ImDrawIdx)));
+        }
+    }
+    saved.restore();
+}
+
+} // namespace engine

@@ -1,0 +1,607 @@
+// Sections: shader sources · GPU resources (meshes, textures) · set-up · frame · sprites · projection maths
+#include "renderer3d.hpp"
+
+#include "texture.hpp"
+
+#include <epoxy/gl.h>
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <ostream>
+#include <string>
+
+namespace engine {
+
+// ---------------------------------------------------------------- shader sources
+
+namespace {
+
+const char* kMeshVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormalMatrix;
+uniform vec2 uTexOffset;
+uniform vec2 uTexScale;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vNormal = uNormalMatrix * aNormal;
+    vUv = aUv * uTexScale + uTexOffset;
+    gl_Position = uViewProj * world;
+}
+)";
+
+const char* kMeshFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform sampler2D uTexture;
+uniform int uUnlit;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uCameraPos;
+uniform int uFogOn;
+uniform vec3 uFogColor;
+uniform float uFogStart;
+uniform float uFogEnd;
+out vec4 fragColor;
+void main() {
+    vec4 base = uColor * texture(uTexture, vUv);
+    vec3 rgb = base.rgb;
+    if (uUnlit == 0) {
+        vec3 n = normalize(vNormal);
+        if (!gl_FrontFacing) n = -n;
+        vec3 toLight = -uLightDir;
+        vec3 toEye = normalize(uCameraPos - vWorld);
+        float diffuse = max(dot(n, toLight), 0.0);
+        // Sky light from above is a little stronger than bounce light from the ground, so
+        // faces in shadow still read as separate faces.
+        float hemisphere = 0.8 + 0.2 * n.y;
+        float specular = diffuse > 0.0 ? pow(max(dot(n, normalize(toLight + toEye)), 0.0), 32.0) * 0.25 : 0.0;
+        float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.15;
+        rgb = base.rgb * (uAmbient * hemisphere + uLightColor * diffuse)
+            + uLightColor * specular + (uAmbient + uLightColor) * rim * 0.5;
+    }
+    rgb += uEmission;
+    if (uFogOn == 1) {
+        float range = max(uFogEnd - uFogStart, 0.0001);
+        float f = clamp((length(uCameraPos - vWorld) - uFogStart) / range, 0.0, 1.0);
+        rgb = mix(rgb, uFogColor, f);
+    }
+    fragColor = vec4(rgb, base.a);
+}
+)";
+
+const char* kSpriteVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aSoft;
+uniform mat4 uViewProj;
+out vec3 vWorld;
+out vec2 vUv;
+out vec4 vColor;
+out float vSoft;
+void main() {
+    vWorld = aPosition;
+    vUv = aUv;
+    vColor = aColor;
+    vSoft = aSoft;
+    gl_Position = uViewProj * vec4(aPosition, 1.0);
+}
+)";
+
+const char* kSpriteFragment = R"(
+in vec3 vWorld;
+in vec2 vUv;
+in vec4 vColor;
+in float vSoft;
+uniform vec3 uCameraPos;
+uniform int uFogOn;
+uniform vec3 uFogColor;
+uniform float uFogStart;
+uniform float uFogEnd;
+out vec4 fragColor;
+void main() {
+    float alpha = vColor.a;
+    if (vSoft > 0.5) {
+        float r = length(vUv * 2.0 - 1.0);
+        alpha *= 1.0 - smoothstep(0.5, 1.0, r);
+    }
+    vec3 rgb = vColor.rgb;
+    if (uFogOn == 1) {
+        float range = max(uFogEnd - uFogStart, 0.0001);
+        rgb = mix(rgb, uFogColor, clamp((length(uCameraPos - vWorld) - uFogStart) / range, 0.0, 1.0));
+    }
+    fragColor = vec4(rgb, alpha);
+}
+)";
+
+// Uniform slots: the order of the names is the index into Program::locations.
+enum MeshUniform { uModel, uViewProj, uNormalMatrix, uTexOffset, uTexScale, uColor, uEmission, uTexture, uUnlit,
+                   uLightDir, uLightColor, uAmbient, uCameraPos, uFogOn, uFogColor, uFogStart, uFogEnd };
+const std::vector<const char*> kMeshUniformNames = {
+    "uModel", "uViewProj", "uNormalMatrix", "uTexOffset", "uTexScale", "uColor", "uEmission", "uTexture", "uUnlit",
+    "uLightDir", "uLightColor", "uAmbient", "uCameraPos", "uFogOn", "uFogColor", "uFogStart", "uFogEnd"};
+enum SpriteUniform { sViewProj, sCameraPos, sFogOn, sFogColor, sFogStart, sFogEnd };
+const std::vector<const char*> kSpriteUniformNames = {"uViewProj", "uCameraPos", "uFogOn", "uFogColor", "uFogStart",
+                                                      "uFogEnd"};
+
+// The same sources serve desktop GL 3.3 and GLES 3.0; only the header differs.
+std::string shaderHeader()
+{
+    return epoxy_is_desktop_gl() ? "#version 330 core\n" : "#version 300 es\nprecision highp float;\n";
+}
+
+unsigned compileShader(GLenum type, const char* source, std::ostream& err)
+{
+    const std::string full = shaderHeader() + source;
+    const char* text = full.c_str();
+    const GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        err << "renderer3d: " << (type == GL_VERTEX_SHADER ? "vertex" : "fragment")
+            << " shader failed to compile: " << log << "\n";
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+unsigned linkProgram(const char* vertex, const char* fragment, std::ostream& err)
+{
+    const unsigned vs = compileShader(GL_VERTEX_SHADER, vertex, err);
+    const unsigned fs = compileShader(GL_FRAGMENT_SHADER, fragment, err);
+    if (!vs || !fs) {
+        if (vs) glDeleteShader(vs);
+        if (fs) glDeleteShader(fs);
+        return 0;
+    }
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetProgramInfoLog(program, sizeof log, nullptr, log);
+        err << "renderer3d: shader program failed to link: " << log << "\n";
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+glm::vec3 rgb(Color c) { return {c.r, c.g, c.b}; }
+
+} // namespace
+
+// ---------------------------------------------------------------- GPU resources
+
+struct MeshGraveyard {
+    std::vector<unsigned> arrays, buffers;
+};
+
+struct MeshGpu {
+    unsigned vao = 0, vbo = 0, ebo = 0;
+    uint64_t version = 0;
+    int indexCount = 0;
+    Vec3 centre{0};
+    std::weak_ptr<MeshGraveyard> graveyard;
+    ~MeshGpu()
+    {
+        if (auto g = graveyard.lock()) {
+            g->arrays.push_back(vao);
+            g->buffers.insert(g->buffers.end(), {vbo, ebo});
+        }
+    }
+};
+
+void Renderer3D::uploadMesh(const Mesh& mesh)
+{
+    std::shared_ptr<MeshGpu>& gpu = mesh.gpu.get();
+    // Buffers made by an earlier renderer (perhaps in a context that is gone) are not ours to use.
+    if (gpu && gpu->graveyard.lock() != m_graveyard)
+        gpu.reset();
+    if (gpu && gpu->version == mesh.version)
+        return;
+    if (!gpu) {
+        gpu = std::make_shared<MeshGpu>();
+        gpu->graveyard = m_graveyard;
+        glGenVertexArrays(1, &gpu->vao);
+        glGenBuffers(1, &gpu->vbo);
+        glGenBuffers(1, &gpu->ebo);
+    }
+    std::vector<float> interleaved;
+    interleaved.reserve(mesh.positions.size() * 8);
+    for (size_t i = 0; i < mesh.positions.size(); ++i) {
+        const Vec3 p = mesh.positions[i], n = mesh.normals[i];
+        const Vec2 uv = mesh.uvs[i];
+        interleaved.insert(interleaved.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y});
+    }
+    glBindVertexArray(gpu->vao);
+    glBindBuffer(GL_ARRAY_BUFFER, gpu->vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)), interleaved.data(),
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu->ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
+                 mesh.indices.data(), GL_STATIC_DRAW);
+    const GLsizei stride = 8 * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+    gpu->indexCount = static_cast<int>(mesh.indices.size());
+    gpu->centre = mesh.bounds().center();
+    gpu->version = mesh.version;
+}
+
+unsigned Renderer3D::textureFor(const std::shared_ptr<Texture>& texture)
+{
+    if (!texture)
+        return m_whiteTexture;
+    TextureEntry& entry = m_textures[texture.get()];
+    const bool sameOwner = entry.owner.lock() == texture;
+    if (entry.id && sameOwner && entry.version == texture->version())
+        return entry.id;
+    if (!entry.id)
+        glGenTextures(1, &entry.id);
+    entry.owner = texture;
+    entry.version = texture->version();
+    const bool sizeOk = texture->width() > 0 && texture->height() > 0 &&
+                        texture->bytes().size() >= static_cast<size_t>(texture->width()) * texture->height() * 4;
+    static const uint8_t white[4] = {255, 255, 255, 255};
+    glBindTexture(GL_TEXTURE_2D, entry.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // Rows go up top row first, so texture coordinate t = 0 is the top of the picture.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, sizeOk ? texture->width() : 1, sizeOk ? texture->height() : 1, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, sizeOk ? texture->bytes().data() : white);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    return entry.id;
+}
+
+void Renderer3D::freeDeadResources()
+{
+    if (!m_graveyard->arrays.empty()) {
+        glDeleteVertexArrays(static_cast<GLsizei>(m_graveyard->arrays.size()), m_graveyard->arrays.data());
+        glDeleteBuffers(static_cast<GLsizei>(m_graveyard->buffers.size()), m_graveyard->buffers.data());
+        m_graveyard->arrays.clear();
+        m_graveyard->buffers.clear();
+    }
+    for (auto it = m_textures.begin(); it != m_textures.end();) {
+        if (it->second.owner.expired()) {
+            glDeleteTextures(1, &it->second.id);
+            it = m_textures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void Renderer3D::releaseTextures()
+{
+    for (auto& [key, entry] : m_textures)
+        glDeleteTextures(1, &entry.id);
+    m_textures.clear();
+}
+
+// ---------------------------------------------------------------- set-up
+
+std::unique_ptr<Renderer3D> Renderer3D::create(std::ostream& err)
+{
+    std::unique_ptr<Renderer3D> renderer(new Renderer3D());
+    if (!renderer->init(err))
+        return nullptr;
+    return renderer;
+}
+
+bool Renderer3D::init(std::ostream& err)
+{
+    m_graveyard = std::make_shared<MeshGraveyard>();
+    // Errors left over from whoever used the context before are not ours.
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    m_meshProgram.id = linkProgram(kMeshVertex, kMeshFragment, err);
+    m_spriteProgram.id = linkProgram(kSpriteVertex, kSpriteFragment, err);
+    if (!m_meshProgram.id || !m_spriteProgram.id)
+        return false;
+    for (const char* name : kMeshUniformNames)
+        m_meshProgram.locations.push_back(glGetUniformLocation(m_meshProgram.id, name));
+    for (const char* name : kSpriteUniformNames)
+        m_spriteProgram.locations.push_back(glGetUniformLocation(m_spriteProgram.id, name));
+
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &m_whiteTexture);
+    glBindTexture(GL_TEXTURE_2D, m_whiteTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    glGenVertexArrays(1, &m_spriteVao);
+    glGenBuffers(1, &m_spriteVbo);
+    glBindVertexArray(m_spriteVao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_spriteVbo);
+    const GLsizei stride = sizeof(SpriteVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(SpriteVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(SpriteVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(SpriteVertex, color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(SpriteVertex, soft)));
+    glBindVertexArray(0);
+    if (const GLenum e = glGetError(); e != GL_NO_ERROR) {
+        err << "renderer3d: GL error 0x" << std::hex << e << std::dec << " during set-up\n";
+        return false;
+    }
+    return true;
+}
+
+Renderer3D::~Renderer3D()
+{
+    // Meshes that outlive the renderer must not post their buffers to a graveyard nobody empties.
+    if (m_graveyard)
+        freeDeadResources();
+    m_graveyard.reset();
+    releaseTextures();
+    if (m_whiteTexture) glDeleteTextures(1, &m_whiteTexture);
+    if (m_spriteVbo) glDeleteBuffers(1, &m_spriteVbo);
+    if (m_spriteVao) glDeleteVertexArrays(1, &m_spriteVao);
+    if (m_meshProgram.id) glDeleteProgram(m_meshProgram.id);
+    if (m_spriteProgram.id) glDeleteProgram(m_spriteProgram.id);
+}
+
+// ---------------------------------------------------------------- frame
+
+void Renderer3D::render(const Camera& camera, int width, int height, const std::vector<DrawItem>& items,
+                        const std::vector<Line>& lines, const std::vector<Particle>& particles,
+                        const DirectionalLight& light, const Fog& fog, Color clearColor)
+{
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    freeDeadResources();
+
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(clearColor.r, clearColor.g, clearColor.b, 1.0f);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW); // see the winding rule in mesh.hpp
+    glDisable(GL_BLEND);
+
+    const glm::mat4 viewProj = projectionMatrix(camera, width, height) * viewMatrix(camera);
+    const std::vector<int>& loc = m_meshProgram.locations;
+    glUseProgram(m_meshProgram.id);
+    glUniformMatrix4fv(loc[uViewProj], 1, GL_FALSE, glm::value_ptr(viewProj));
+    Vec3 lightDir = light.direction;
+    lightDir = glm::length(lightDir) > 1e-6f ? glm::normalize(lightDir) : Vec3{0, -1, 0};
+    glUniform3fv(loc[uLightDir], 1, glm::value_ptr(lightDir));
+    const glm::vec3 lightColor = rgb(light.color) * std::max(light.intensity, 0.0f);
+    glUniform3fv(loc[uLightColor], 1, glm::value_ptr(lightColor));
+    const glm::vec3 ambient = rgb(light.ambient);
+    glUniform3fv(loc[uAmbient], 1, glm::value_ptr(ambient));
+    glUniform3fv(loc[uCameraPos], 1, glm::value_ptr(camera.position));
+    glUniform1i(loc[uFogOn], fog.enabled ? 1 : 0);
+    const glm::vec3 fogColor = rgb(fog.color);
+    glUniform3fv(loc[uFogColor], 1, glm::value_ptr(fogColor));
+    glUniform1f(loc[uFogStart], fog.start);
+    glUniform1f(loc[uFogEnd], fog.end);
+    glUniform1i(loc[uTexture], 0);
+    glActiveTexture(GL_TEXTURE0);
+
+    m_transparent.clear();
+    for (const DrawItem& item : items) {
+        if (!item.mesh || item.mesh->indices.empty() || !item.mesh->valid())
+            continue;
+        if (item.material.isTransparent())
+            m_transparent.push_back(&item);
+        else
+            drawItem(item);
+    }
+
+    if (!m_transparent.empty()) {
+        // Far to near by the distance to each item's centre, so nearer glass covers farther glass.
+        std::vector<std::pair<float, const DrawItem*>> order;
+        order.reserve(m_transparent.size());
+        for (const DrawItem* item : m_transparent) {
+            uploadMesh(*item->mesh);
+            const Vec3 centre = Vec3(item->model * glm::vec4(item->mesh->gpu.get()->centre, 1.0f));
+            order.emplace_back(glm::length(centre - camera.position), item);
+        }
+        std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        for (const auto& entry : order)
+            drawItem(*entry.second);
+    }
+
+    drawSprites(camera, viewProj, fog, lines, particles);
+
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+    glUseProgram(0);
+}
+
+void Renderer3D::drawItem(const DrawItem& item)
+{
+    const std::vector<int>& loc = m_meshProgram.locations;
+    uploadMesh(*item.mesh);
+    const MeshGpu& gpu = *item.mesh->gpu.get();
+    const Material& m = item.material;
+    const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(item.model));
+    glUniformMatrix4fv(loc[uModel], 1, GL_FALSE, glm::value_ptr(item.model));
+    glUniformMatrix3fv(loc[uNormalMatrix], 1, GL_FALSE, glm::value_ptr(normalMatrix));
+    glUniform2f(loc[uTexOffset], m.textureOffset.x, m.textureOffset.y);
+    glUniform2f(loc[uTexScale], m.textureScale.x, m.textureScale.y);
+    glUniform4f(loc[uColor], m.color.r, m.color.g, m.color.b, m.color.a);
+    glUniform3f(loc[uEmission], m.emission.r, m.emission.g, m.emission.b);
+    glUniform1i(loc[uUnlit], m.unlit ? 1 : 0);
+    glBindTexture(GL_TEXTURE_2D, textureFor(m.texture));
+    glBindVertexArray(gpu.vao);
+    glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
+}
+
+// ---------------------------------------------------------------- sprites (lines and particles)
+
+void Renderer3D::drawSprites(const Camera& camera, const glm::mat4& viewProj, const Fog& fog,
+                             const std::vector<Line>& lines, const std::vector<Particle>& particles)
+{
+    if (lines.empty() && particles.empty())
+        return;
+    m_spriteVertices.clear();
+    const Vec3 camRight = camera.rotation * Vec3{1, 0, 0};
+    const Vec3 camUp = camera.rotation * Vec3{0, 1, 0};
+    auto quad = [&](Vec3 p0, Vec3 p1, Vec3 p2, Vec3 p3, Color c0, Color c1, float soft) {
+        const glm::vec4 a{c0.r, c0.g, c0.b, c0.a}, b{c1.r, c1.g, c1.b, c1.a};
+        const SpriteVertex v0{p0, {0, 0}, a, soft}, v1{p1, {1, 0}, a, soft};
+        const SpriteVertex v2{p2, {1, 1}, b, soft}, v3{p3, {0, 1}, b, soft};
+        m_spriteVertices.insert(m_spriteVertices.end(), {v0, v1, v2, v0, v2, v3});
+    };
+
+    for (const Line& line : lines) {
+        const Vec3 dir = line.b - line.a;
+        // The ribbon's side is across the line and across the view, so its face turns to the eye.
+        auto sideAt = [&](Vec3 p, float width) {
+            Vec3 side = glm::cross(dir, camera.position - p);
+            const float len = glm::length(side);
+            side = len > 1e-6f ? side / len : camRight;
+            return side * (std::max(width, 0.0f) * 0.5f);
+        };
+        const Vec3 sa = sideAt(line.a, line.startWidth), sb = sideAt(line.b, line.endWidth);
+        quad(line.a - sa, line.a + sa, line.b + sb, line.b - sb, line.color, line.color, 0.0f);
+    }
+
+    // Particles far to near: they blend over each other without writing depth.
+    std::vector<std::pair<float, const Particle*>> order;
+    order.reserve(particles.size());
+    for (const Particle& p : particles)
+        order.emplace_back(glm::dot(p.position - camera.position, camera.rotation * Vec3{0, 0, 1}), &p);
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& [depth, p] : order) {
+        const float h = std::max(p->size, 0.0f) * 0.5f;
+        const Vec3 r = camRight * h, u = camUp * h;
+        quad(p->position - r + u, p->position + r + u, p->position + r - u, p->position - r - u, p->color, p->color,
+             1.0f);
+    }
+
+    const std::vector<int>& loc = m_spriteProgram.locations;
+    glUseProgram(m_spriteProgram.id);
+    glUniformMatrix4fv(loc[sViewProj], 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform3fv(loc[sCameraPos], 1, glm::value_ptr(camera.position));
+    glUniform1i(loc[sFogOn], fog.enabled ? 1 : 0);
+    glUniform3f(loc[sFogColor], fog.color.r, fog.color.g, fog.color.b);
+    glUniform1f(loc[sFogStart], fog.start);
+    glUniform1f(loc[sFogEnd], fog.end);
+
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(m_spriteVao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_spriteVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_spriteVertices.size() * sizeof(SpriteVertex)),
+                 m_spriteVertices.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(m_spriteVertices.size()));
+    glEnable(GL_CULL_FACE);
+}
+
+// ---------------------------------------------------------------- projection maths
+
+namespace {
+
+Renderer3D::Camera sane(const Renderer3D::Camera& c)
+{
+    Renderer3D::Camera s = c;
+    const float len = glm::length(glm::vec4(c.rotation.x, c.rotation.y, c.rotation.z, c.rotation.w));
+    s.rotation = len > 1e-6f && std::isfinite(len) ? glm::normalize(c.rotation) : Quat{1, 0, 0, 0};
+    s.fovYDegrees = std::isfinite(c.fovYDegrees) ? std::clamp(c.fovYDegrees, 1.0f, 179.0f) : 60.0f;
+    s.nearPlane = std::isfinite(c.nearPlane) && c.nearPlane > 0.0f ? c.nearPlane : 0.01f;
+    s.farPlane = std::isfinite(c.farPlane) && c.farPlane > s.nearPlane ? c.farPlane : s.nearPlane + 1000.0f;
+    return s;
+}
+
+} // namespace
+
+glm::mat4 Renderer3D::viewMatrix(const Camera& camera)
+{
+    const Camera c = sane(camera);
+    const Vec3 forward = c.rotation * Vec3{0, 0, 1};
+    const Vec3 up = c.rotation * Vec3{0, 1, 0};
+    return glm::lookAtLH(c.position, c.position + forward, up);
+}
+
+glm::mat4 Renderer3D::projectionMatrix(const Camera& camera, int width, int height)
+{
+    const Camera c = sane(camera);
+    const float aspect = static_cast<float>(std::max(width, 1)) / static_cast<float>(std::max(height, 1));
+    return glm::perspectiveLH_NO(glm::radians(c.fovYDegrees), aspect, c.nearPlane, c.farPlane);
+}
+
+Vec3 Renderer3D::worldToScreen(const Camera& camera, int width, int height, Vec3 world)
+{
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    const glm::vec4 view = viewMatrix(camera) * glm::vec4(world, 1.0f);
+    glm::vec4 clip = projectionMatrix(camera, width, height) * view;
+    // A point exactly in the camera's plane has no image; keep the numbers finite.
+    if (std::fabs(clip.w) < 1e-7f)
+        clip.w = clip.w < 0.0f ? -1e-7f : 1e-7f;
+    const float x = (clip.x / clip.w * 0.5f + 0.5f) * width;
+    const float y = (clip.y / clip.w * 0.5f + 0.5f) * height;
+    return {x, y, view.z};
+}
+
+Renderer3D::Ray Renderer3D::screenPointToRay(const Camera& camera, int width, int height, Vec2 screen)
+{
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    const glm::mat4 inverse = glm::inverse(projectionMatrix(camera, width, height) * viewMatrix(camera));
+    const float nx = screen.x / width * 2.0f - 1.0f;
+    const float ny = screen.y / height * 2.0f - 1.0f;
+    const glm::vec4 nearPoint = inverse * glm::vec4(nx, ny, -1.0f, 1.0f);
+    const glm::vec4 farPoint = inverse * glm::vec4(nx, ny, 1.0f, 1.0f);
+    const Vec3 a = Vec3(nearPoint) / nearPoint.w;
+    const Vec3 b = Vec3(farPoint) / farPoint.w;
+    const Vec3 dir = b - a;
+    const float len = glm::length(dir);
+    Ray ray;
+    ray.origin = std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(a.z) ? a : camera.position;
+    ray.direction = len > 0.0f && std::isfinite(len) ? dir / len : sane(camera).rotation * Vec3{0, 0, 1};
+    return ray;
+}
+
+} // namespace engine

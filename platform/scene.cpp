@@ -1,0 +1,213 @@
+#include "platform/scene.hpp"
+
+#include <algorithm>
+
+#include "platform/component.hpp"
+#include "platform/engine.hpp"
+
+namespace engine {
+
+Scene::~Scene() { clearAll(); }
+
+GameObject* Scene::createObject(std::string name, GameObject* parent)
+{
+    m_objects.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+    GameObject* o = m_objects.back().get();
+    if (parent) o->setParent(parent, false);
+    return o;
+}
+
+void Scene::registerComponent(Component* c) { m_components.push_back(c); }
+
+void Scene::collectSubtree(GameObject* obj, std::vector<GameObject*>& out)
+{
+    out.push_back(obj);
+    for (auto* ch : obj->m_children) collectSubtree(ch, out);
+}
+
+void Scene::wake(GameObject* root)
+{
+    std::vector<GameObject*> subtree;
+    collectSubtree(root, subtree);
+    for (auto* o : subtree) o->m_live = true;
+    // Awake everything first, so every awake sees its neighbours created; then onEnable.
+    std::vector<Component*> woken;
+    for (auto* o : subtree) {
+        if (!o->activeInHierarchy()) continue;
+        for (size_t i = 0; i < o->m_components.size(); ++i) {
+            Component* c = o->m_components[i].get();
+            if (c->m_awoken || c->m_destroyed) continue;
+            c->m_awoken = true;
+            c->awake();
+            woken.push_back(c);
+        }
+    }
+    for (auto* c : woken)
+        if (c->m_enabled && !c->m_enabledCalled && !c->m_destroyed && c->m_object->activeInHierarchy()) {
+            c->m_enabledCalled = true;
+            c->onEnable();
+        }
+}
+
+void Scene::destroy(GameObject* obj, float delay)
+{
+    if (!obj || obj->m_destroyRequested) return;
+    if (delay > 0) {
+        m_pendingObjectDestroys.emplace_back(obj, float(Engine::current().time().time) + delay);
+        return;
+    }
+    obj->m_destroyRequested = true;
+    m_pendingObjectDestroys.emplace_back(obj, -1.f);
+}
+
+void Scene::destroy(Component* c)
+{
+    if (c && !c->m_destroyed) m_pendingComponentDestroys.push_back(c);
+}
+
+void Scene::keepOnLoad(GameObject* obj)
+{
+    GameObject* r = obj->root();
+    if (!keptOnLoad(r)) m_kept.push_back(r);
+}
+
+bool Scene::keptOnLoad(const GameObject* obj) const
+{
+    return std::find(m_kept.begin(), m_kept.end(), obj) != m_kept.end();
+}
+
+GameObject* Scene::find(std::string_view name) const
+{
+    for (auto& o : m_objects)
+        if (!o->m_destroyRequested && o->m_name == name && o->activeInHierarchy()) return o.get();
+    return nullptr;
+}
+
+GameObject* Scene::findWithTag(std::string_view tag) const
+{
+    for (auto& o : m_objects)
+        if (!o->m_destroyRequested && o->m_tag == tag && o->activeInHierarchy()) return o.get();
+    return nullptr;
+}
+
+std::vector<GameObject*> Scene::findAllWithTag(std::string_view tag) const
+{
+    std::vector<GameObject*> out;
+    for (auto& o : m_objects)
+        if (!o->m_destroyRequested && o->m_tag == tag && o->activeInHierarchy()) out.push_back(o.get());
+    return out;
+}
+
+std::vector<GameObject*> Scene::roots() const
+{
+    std::vector<GameObject*> out;
+    for (auto& o : m_objects)
+        if (!o->m_parent) out.push_back(o.get());
+    return out;
+}
+
+void Scene::runStarts()
+{
+    const size_t n = m_components.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = m_components[i];
+        if (!c->m_started && c->m_awoken && c->isActiveAndEnabled()) {
+            c->m_started = true;
+            c->start();
+        }
+    }
+}
+
+void Scene::forEachLive(const std::function<void(Component&)>& hook)
+{
+    // Components created during the pass wait for the next one.
+    const size_t n = m_components.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = m_components[i];
+        if (c->m_started && c->m_enabled && !c->m_destroyed && c->m_object->activeInHierarchy()) hook(*c);
+    }
+}
+
+void Scene::destroyComponentNow(Component* c)
+{
+    if (c->m_destroyed) return;
+    if (c->m_enabledCalled) {
+        c->m_enabledCalled = false;
+        c->onDisable();
+    }
+    if (c->m_awoken) c->onDestroy();
+    c->m_destroyed = true;
+    if (Engine::exists()) Engine::current().scheduler().cancelAll(c);
+}
+
+void Scene::destroyNow(GameObject* obj)
+{
+    std::vector<GameObject*> subtree;
+    collectSubtree(obj, subtree);
+    for (auto* o : subtree) {
+        o->m_destroyRequested = true;
+        for (auto& c : o->m_components) destroyComponentNow(c.get());
+    }
+    if (obj->m_parent) std::erase(obj->m_parent->m_children, obj);
+    obj->m_parent = nullptr;
+    std::erase_if(m_kept, [&](GameObject* k) { return k == obj; });
+    // Drop the components from the pass lists, then the objects themselves.
+    std::erase_if(m_components, [](Component* c) { return c->m_destroyed; });
+    std::erase_if(m_objects, [&](const std::unique_ptr<GameObject>& o) {
+        return std::find(subtree.begin(), subtree.end(), o.get()) != subtree.end();
+    });
+}
+
+void Scene::flushDestroys(float now)
+{
+    // Destroys requested by onDestroy hooks run in the same flush.
+    for (int round = 0; round < 16; ++round) {
+        bool any = false;
+        auto comps = std::move(m_pendingComponentDestroys);
+        m_pendingComponentDestroys.clear();
+        for (auto* c : comps) {
+            destroyComponentNow(c);
+            auto& list = c->m_object->m_components;
+            Component* raw = c;
+            std::erase_if(m_components, [&](Component* x) { return x == raw; });
+            std::erase_if(list, [&](const std::unique_ptr<Component>& p) { return p.get() == raw; });
+            any = true;
+        }
+        std::vector<GameObject*> due;
+        std::vector<std::pair<GameObject*, float>> later;
+        for (auto& [o, t] : m_pendingObjectDestroys) {
+            if (t < 0 || t <= now) due.push_back(o);
+            else later.emplace_back(o, t);
+        }
+        m_pendingObjectDestroys = std::move(later);
+        for (auto* o : due) {
+            // A parent destroyed earlier in this loop took its children with it.
+            const bool alive = std::any_of(m_objects.begin(), m_objects.end(),
+                                           [&](const std::unique_ptr<GameObject>& p) { return p.get() == o; });
+            if (alive) destroyNow(o);
+            any = true;
+        }
+        if (!any) break;
+    }
+}
+
+void Scene::clearForLoad()
+{
+    std::vector<GameObject*> doomed;
+    for (auto& o : m_objects)
+        if (!o->m_parent && !keptOnLoad(o.get())) doomed.push_back(o.get());
+    for (auto* o : doomed) destroyNow(o);
+    m_pendingObjectDestroys.clear();
+    m_pendingComponentDestroys.clear();
+}
+
+void Scene::clearAll()
+{
+    m_kept.clear();
+    std::vector<GameObject*> doomed = roots();
+    for (auto* o : doomed) destroyNow(o);
+    m_pendingObjectDestroys.clear();
+    m_pendingComponentDestroys.clear();
+}
+
+} // namespace engine

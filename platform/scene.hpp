@@ -1,0 +1,84 @@
+#pragma once
+// The live world: every object of the loaded scene plus the ones that survive loads.
+// It owns the objects, runs the hooks over snapshots of its component list and
+// carries out destroys at one fixed point of the frame.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/game_object.hpp"
+
+namespace engine {
+
+class Scene {
+public:
+    Scene() = default;
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    // Creates an empty object at the root (or under parent); its components wake when added.
+    GameObject* createObject(std::string name, GameObject* parent = nullptr);
+
+    // Wakes every component below root that has not woken yet (awake, then onEnable).
+    void wake(GameObject* root);
+
+    // Destroys at the end of the frame (the object keeps working until then).
+    void destroy(GameObject* obj, float delay = 0);
+    void destroy(Component* c);
+    // Removes an object at once; only for objects that never woke (a failed build).
+    void destroyImmediate(GameObject* obj) { destroyNow(obj); }
+    // Keeps a root object alive across scene loads.
+    void keepOnLoad(GameObject* obj);
+    bool keptOnLoad(const GameObject* obj) const;
+
+    // --- finding -----------------------------------------------------------------------
+    GameObject* find(std::string_view name) const;            // first live active object by name
+    GameObject* findWithTag(std::string_view tag) const;
+    std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+    std::vector<GameObject*> roots() const;
+    template <class T> T* findObjectOfType() const;
+    template <class T> std::vector<T*> findObjectsOfType() const;
+    size_t objectCount() const { return m_objects.size(); }
+
+    // --- the engine's passes -------------------------------------------------------------
+    void runStarts();
+    void forEachLive(const std::function<void(Component&)>& hook);
+    void flushDestroys(float now);
+    // Destroys everything not kept on load, at once (used by scene switches and shutdown).
+    void clearForLoad();
+    void clearAll();
+
+    const std::vector<Component*>& components() const { return m_components; }
+
+private:
+    friend class GameObject;
+    void registerComponent(Component* c);
+    void destroyNow(GameObject* obj);
+    void destroyComponentNow(Component* c);
+    void collectSubtree(GameObject* obj, std::vector<GameObject*>& out);
+
+    std::vector<std::unique_ptr<GameObject>> m_objects;
+    std::vector<Component*> m_components; // creation order
+    std::vector<std::pair<GameObject*, float>> m_pendingObjectDestroys;
+    std::vector<Component*> m_pendingComponentDestroys;
+    std::vector<GameObject*> m_kept;
+};
+
+template <class T> T* Scene::findObjectOfType() const
+{
+    for (auto* c : m_components)
+        if (auto* t = dynamic_cast<T*>(c); t && c->isActiveAndEnabled()) return t;
+    return nullptr;
+}
+
+template <class T> std::vector<T*> Scene::findObjectsOfType() const
+{
+    std::vector<T*> out;
+    for (auto* c : m_components)
+        if (auto* t = dynamic_cast<T*>(c); t && c->gameObject().activeInHierarchy()) out.push_back(t);
+    return out;
+}
+
+} // namespace engine

@@ -1,0 +1,332 @@
+// Scene files: parsing, object building, field readers and reference resolution.
+//  1. FieldSource and the field readers
+//  2. building objects from JSON
+//  3. the two entry points
+#include "platform/scene_file.hpp"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/audio_clip.hpp"
+#include "platform/engine.hpp"
+#include "platform/euler.hpp"
+#include "platform/gui_style.hpp"
+#include "platform/resources.hpp"
+#include "platform/texture.hpp"
+
+namespace engine {
+
+using json = nlohmann::json;
+
+// --- 1. FieldSource and the field readers ------------------------------------------------
+
+struct BuildContext {
+    Engine& engine;
+    std::string file;
+    std::vector<GameObject*> created;                      // every object this file made
+    std::vector<std::function<void()>> resolvers;          // pass 2
+};
+
+class FieldSource {
+public:
+    FieldSource(const json& v, std::string place, BuildContext& ctx) : value(v), place(std::move(place)), ctx(ctx) {}
+    [[noreturn]] void fail(const std::string& what) const
+    {
+        throw SceneError(ctx.file + ": " + place + ": " + what);
+    }
+    const json& value;
+    std::string place;
+    BuildContext& ctx;
+};
+
+namespace {
+
+float number(const FieldSource& s, const json& v)
+{
+    if (!v.is_number()) s.fail("expected a number, found " + v.dump());
+    return v.get<float>();
+}
+
+GameObject* resolveName(BuildContext& ctx, const std::string& ref)
+{
+    if (ref.empty()) return nullptr;
+    // A path from one of this file's roots ("turret/barrel"), then any object of the
+    // file by name, then any object of the world by name.
+    for (auto* o : ctx.created) {
+        if (o->parent()) continue;
+        const auto slash = ref.find('/');
+        if (slash != std::string::npos && o->name() == ref.substr(0, slash))
+            if (auto* hit = o->find(std::string_view(ref).substr(slash + 1))) return hit;
+        if (o->name() == ref) return o;
+    }
+    for (auto* o : ctx.created)
+        if (o->name() == ref) return o;
+    return ctx.engine.scene().find(ref);
+}
+
+} // namespace
+
+void readField(const FieldSource& s, bool& out)
+{
+    if (!s.value.is_boolean()) s.fail("expected true or false, found " + s.value.dump());
+    out = s.value.get<bool>();
+}
+
+void readField(const FieldSource& s, int& out)
+{
+    if (!s.value.is_number_integer()) s.fail("expected a whole number, found " + s.value.dump());
+    out = s.value.get<int>();
+}
+
+void readField(const FieldSource& s, float& out) { out = number(s, s.value); }
+
+void readField(const FieldSource& s, std::string& out)
+{
+    if (!s.value.is_string()) s.fail("expected a text, found " + s.value.dump());
+    out = s.value.get<std::string>();
+}
+
+void readField(const FieldSource& s, Vec3& out)
+{
+    if (!s.value.is_array() || s.value.size() != 3) s.fail("expected [x, y, z], found " + s.value.dump());
+    out = {number(s, s.value[0]), number(s, s.value[1]), number(s, s.value[2])};
+}
+
+void readField(const FieldSource& s, Color& out)
+{
+    // Colours are written on the 0..255 scale, with optional opacity.
+    if (!s.value.is_array() || (s.value.size() != 3 && s.value.size() != 4))
+        s.fail("expected [r, g, b] or [r, g, b, a] on the 0..255 scale, found " + s.value.dump());
+    const float a = s.value.size() == 4 ? number(s, s.value[3]) : 255.f;
+    out = {number(s, s.value[0]) / 255.f, number(s, s.value[1]) / 255.f, number(s, s.value[2]) / 255.f, a / 255.f};
+}
+
+template <class T> static void readList(const FieldSource& s, std::vector<T>& out)
+{
+    if (!s.value.is_array()) s.fail("expected a list, found " + s.value.dump());
+    out.clear();
+    for (size_t i = 0; i < s.value.size(); ++i) {
+        T item{};
+        readField(FieldSource(s.value[i], s.place + "/" + std::to_string(i), s.ctx), item);
+        out.push_back(std::move(item));
+    }
+}
+
+void readField(const FieldSource& s, std::vector<int>& out) { readList(s, out); }
+void readField(const FieldSource& s, std::vector<float>& out) { readList(s, out); }
+void readField(const FieldSource& s, std::vector<std::string>& out) { readList(s, out); }
+void readField(const FieldSource& s, std::vector<Vec3>& out) { readList(s, out); }
+
+void readField(const FieldSource& s, GameObject*& out)
+{
+    if (s.value.is_null()) {
+        out = nullptr;
+        return;
+    }
+    if (!s.value.is_string()) s.fail("expected an object name, found " + s.value.dump());
+    const std::string ref = s.value.get<std::string>();
+    GameObject** slot = &out;
+    BuildContext* ctx = &s.ctx;
+    const std::string place = s.place;
+    s.ctx.resolvers.push_back([slot, ctx, ref, place] {
+        *slot = resolveName(*ctx, ref);
+        if (!*slot) throw SceneError(ctx->file + ": " + place + ": no object named \"" + ref + "\"");
+    });
+}
+
+void readField(const FieldSource& s, std::vector<GameObject*>& out) { readList(s, out); }
+
+template <class T, class Load> static void readResource(const FieldSource& s, std::shared_ptr<T>& out, Load load)
+{
+    if (s.value.is_null()) {
+        out = nullptr;
+        return;
+    }
+    if (!s.value.is_string()) s.fail("expected a resource path, found " + s.value.dump());
+    out = load(s.value.get<std::string>());
+    if (!out) s.fail("no resource \"" + s.value.get<std::string>() + "\"");
+}
+
+void readField(const FieldSource& s, std::shared_ptr<AudioClip>& out)
+{
+    readResource(s, out, [&](const std::string& p) { return s.ctx.engine.resources().clip(p); });
+}
+
+void readField(const FieldSource& s, std::vector<std::shared_ptr<AudioClip>>& out) { readList(s, out); }
+
+void readField(const FieldSource& s, std::shared_ptr<Font>& out)
+{
+    readResource(s, out, [&](const std::string& p) { return s.ctx.engine.resources().font(p); });
+}
+
+void readField(const FieldSource& s, std::shared_ptr<Texture>& out)
+{
+    readResource(s, out, [&](const std::string& p) { return s.ctx.engine.resources().texture(p); });
+}
+
+void readField(const FieldSource& s, std::shared_ptr<Material>& out)
+{
+    readResource(s, out, [&](const std::string& p) { return s.ctx.engine.resources().material(p); });
+}
+
+// --- 2. building objects from JSON -------------------------------------------------------
+
+namespace {
+
+Vec3 vec3At(const json& obj, const char* key, Vec3 fallback, const std::string& place, BuildContext& ctx)
+{
+    if (!obj.contains(key)) return fallback;
+    Vec3 v;
+    readField(FieldSource(obj[key], place + "/" + key, ctx), v);
+    return v;
+}
+
+void buildInto(GameObject& o, const json& node, const std::string& place, BuildContext& ctx);
+
+void buildComponents(GameObject& o, const json& list, const std::string& place, BuildContext& ctx)
+{
+    if (!list.is_array()) throw SceneError(ctx.file + ": " + place + ": expected a list of components");
+    for (size_t i = 0; i < list.size(); ++i) {
+        const json& cj = list[i];
+        const std::string cplace = place + "/" + std::to_string(i);
+        if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
+            throw SceneError(ctx.file + ": " + cplace + ": a component needs a \"type\"");
+        const std::string type = cj["type"].get<std::string>();
+        const FieldTable* fields = ctx.engine.registry().fields(type);
+        if (!fields) throw SceneError(ctx.file + ": " + cplace + ": unknown component type \"" + type + "\"");
+        Component* c = o.addComponent(type);
+        for (auto it = cj.begin(); it != cj.end(); ++it) {
+            if (it.key() == "type") continue;
+            const std::string fplace = cplace + "/" + it.key();
+            if (it.key() == "enabled") {
+                bool on = true;
+                readField(FieldSource(it.value(), fplace, ctx), on);
+                c->setEnabled(on);
+                continue;
+            }
+            const FieldTable::Setter* set = fields->find(it.key());
+            if (!set) throw SceneError(ctx.file + ": " + fplace + ": " + type + " has no field \"" + it.key() + "\"");
+            (*set)(*c, FieldSource(it.value(), fplace, ctx));
+        }
+    }
+}
+
+void buildInto(GameObject& o, const json& node, const std::string& place, BuildContext& ctx)
+{
+    if (!node.is_object()) throw SceneError(ctx.file + ": " + place + ": expected an object");
+    ctx.created.push_back(&o);
+    if (node.contains("prefab")) {
+        if (!node["prefab"].is_string()) throw SceneError(ctx.file + ": " + place + "/prefab: expected a path");
+        const std::string path = node["prefab"].get<std::string>();
+        if (!ctx.engine.resources().buildInto(path, o))
+            throw SceneError(ctx.file + ": " + place + "/prefab: no prefab \"" + path + "\"");
+    }
+    for (auto it = node.begin(); it != node.end(); ++it) {
+        static const char* known[] = {"name", "tag", "active", "position", "rotation", "scale",
+                                      "components", "children", "prefab"};
+        if (std::find_if(std::begin(known), std::end(known), [&](const char* k) { return it.key() == k; }) ==
+            std::end(known))
+            throw SceneError(ctx.file + ": " + place + ": unknown key \"" + it.key() + "\"");
+    }
+    if (node.contains("name")) {
+        std::string n;
+        readField(FieldSource(node["name"], place + "/name", ctx), n);
+        o.setName(n);
+    }
+    if (node.contains("tag")) {
+        std::string t;
+        readField(FieldSource(node["tag"], place + "/tag", ctx), t);
+        o.setTag(t);
+    }
+    o.setLocalPosition(vec3At(node, "position", o.localPosition(), place, ctx));
+    o.setLocalEulerAngles(vec3At(node, "rotation", o.localEulerAngles(), place, ctx));
+    o.setLocalScale(vec3At(node, "scale", o.localScale(), place, ctx));
+    if (node.contains("components")) buildComponents(o, node["components"], place + "/components", ctx);
+    if (node.contains("children")) {
+        const json& kids = node["children"];
+        if (!kids.is_array()) throw SceneError(ctx.file + ": " + place + "/children: expected a list");
+        for (size_t i = 0; i < kids.size(); ++i) {
+            GameObject* ch = ctx.engine.scene().createObject("GameObject", &o);
+            buildInto(*ch, kids[i], place + "/children/" + std::to_string(i), ctx);
+        }
+    }
+    if (node.contains("active")) {
+        bool on = true;
+        readField(FieldSource(node["active"], place + "/active", ctx), on);
+        o.setActive(on);
+    }
+}
+
+json parseFile(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw SceneError(file.string() + ": cannot be read");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const std::string text = ss.str();
+    try {
+        return json::parse(text);
+    } catch (const json::parse_error& e) {
+        // Turn the byte offset into a line and column a person can find.
+        size_t line = 1, col = 1;
+        for (size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
+            if (text[i] == '\n') {
+                ++line;
+                col = 1;
+            } else {
+                ++col;
+            }
+        }
+        std::string what = e.what();
+        const auto cut = what.find("parse error");
+        if (cut != std::string::npos) what = what.substr(cut);
+        throw SceneError(file.string() + ":" + std::to_string(line) + ":" + std::to_string(col) + ": " + what);
+    }
+}
+
+void resolveAll(BuildContext& ctx)
+{
+    for (auto& r : ctx.resolvers) r();
+    ctx.resolvers.clear();
+}
+
+} // namespace
+
+// --- 3. the two entry points -------------------------------------------------------------
+
+std::vector<GameObject*> SceneFile::load(Engine& engine, const std::filesystem::path& file)
+{
+    const json doc = parseFile(file);
+    BuildContext ctx{engine, file.string(), {}, {}};
+    if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
+        throw SceneError(ctx.file + ": expected an object with a list \"objects\"");
+    if (doc.contains("settings")) {
+        const json& s = doc["settings"];
+        if (s.contains("fog")) {
+            bool fog = false;
+            readField(FieldSource(s["fog"], "/settings/fog", ctx), fog);
+            engine.fogEnabled = fog;
+        }
+    }
+    std::vector<GameObject*> roots;
+    const json& objects = doc["objects"];
+    for (size_t i = 0; i < objects.size(); ++i) {
+        GameObject* o = engine.scene().createObject("GameObject");
+        roots.push_back(o);
+        buildInto(*o, objects[i], "/objects/" + std::to_string(i), ctx);
+    }
+    resolveAll(ctx);
+    for (auto* r : roots) engine.scene().wake(r);
+    return roots;
+}
+
+void SceneFile::buildPrefab(Engine& engine, const std::filesystem::path& file, GameObject& root)
+{
+    const json doc = parseFile(file);
+    BuildContext ctx{engine, file.string(), {}, {}};
+    buildInto(root, doc, "", ctx);
+    resolveAll(ctx);
+}
+
+} // namespace engine

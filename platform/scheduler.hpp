@@ -1,0 +1,37 @@
+#pragma once
+// Delayed calls by name: once after a delay or repeating at an interval, on scaled
+// game time. A repeating call catches up when one frame spans several intervals, so a
+// fade of 0.01 s steps lasts as long at 30 frames per second as at 300.
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Component;
+
+class Scheduler {
+public:
+    void add(Component* owner, std::string method, double due, float every);
+    void cancel(const Component* owner, std::string_view method);
+    void cancelAll(const Component* owner);
+    bool has(const Component* owner, std::string_view method) const;
+    bool hasAny(const Component* owner) const;
+    // Runs every call due at or before now, in the order they fall due.
+    void run(double now);
+    size_t size() const { return m_entries.size(); }
+
+private:
+    struct Entry {
+        Component* owner;
+        std::string method;
+        double due;
+        float every; // <= 0: once
+        unsigned long long seq;
+        bool dead = false;
+    };
+    std::vector<Entry> m_entries;
+    unsigned long long m_seq = 0;
+    bool m_running = false;
+};
+
+} // namespace engine

@@ -1,0 +1,62 @@
+#pragma once
+// CPU-side RGBA8 picture: GUI backgrounds, icons, the font atlas, generated textures.
+#include "platform/types.hpp"
+
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+#include <memory>
+#include <span>
+#include <vector>
+
+namespace engine {
+
+class Texture {
+public:
+    // Where a renderer keeps the GPU copy of this texture; only the renderer reads or writes it.
+    struct GpuSlot {
+        unsigned id = 0;                                 // GL texture name, 0 = not uploaded
+        std::uint64_t uploadedVersion = 0;               // version() at the last upload
+        int uploadedWidth = 0, uploadedHeight = 0;       // size at the last upload
+        std::weak_ptr<std::vector<unsigned>> releaseQueue; // the owning renderer's list of names to delete
+    };
+
+    // A w×h texture filled with one colour; sizes are clamped to 1..16384 so bad sizes never crash.
+    Texture(int width, int height, Color fillColor = {0, 0, 0, 0});
+    // Hands an uploaded GL name back to its renderer, which deletes it on its next render.
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    // The 1×1 texture every screen recolours to paint solid blocks.
+    static std::shared_ptr<Texture> solid(Color c);
+    // Wraps raw RGBA8 rows (top row first); nullptr with a message when the byte count does not match.
+    static std::shared_ptr<Texture> fromRgba(int width, int height, std::span<const std::uint8_t> bytes,
+                                             std::ostream& err);
+    // Reads a PNG (any channel count, converted to RGBA); nullptr with a message when it cannot be read.
+    static std::shared_ptr<Texture> loadPng(const std::filesystem::path& path, std::ostream& err);
+
+    // Size in texels; 1×1 textures are drawn as solid blocks of their one pixel.
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    // Outside the picture the write is ignored, so generators may overrun edges safely.
+    void setPixel(int x, int y, Color c);
+    // Outside the picture reads transparent black.
+    Color pixel(int x, int y) const;
+    // Recolours every pixel at once (the usual way to recolour a 1×1 background).
+    void fill(Color c);
+    // RGBA8 rows, top row first, for upload and inspection.
+    std::span<const std::uint8_t> bytes() const { return m_pixels; }
+    // Grows on every change so a renderer knows when to upload again.
+    std::uint64_t version() const { return m_version; }
+    // The renderer's slot; mutable because uploading does not change the picture.
+    GpuSlot& gpu() const { return m_gpu; }
+
+private:
+    int m_width = 1, m_height = 1;
+    std::vector<std::uint8_t> m_pixels;
+    std::uint64_t m_version = 1;
+    mutable GpuSlot m_gpu;
+};
+
+} // namespace engine

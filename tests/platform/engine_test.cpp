@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include "platform/engine.hpp"
+#include "platform/scene_file.hpp"
+#include "../support/engine_fixture.hpp"
+
+namespace {
+
+// Records the hooks and delayed calls it receives.
+class Probe : public engine::Component {
+public:
+    Probe()
+    {
+        method("tick", [this] { ticks.push_back(engine::gameTime().time); });
+        method("once", [this] { ++onces; });
+    }
+    void awake() override { log += "awake "; }
+    void onEnable() override { log += "enable "; }
+    void start() override { log += "start "; }
+    void update() override { ++updates; }
+    void fixedUpdate() override { ++steps; }
+    void onDisable() override { log += "disable "; }
+    void onDestroy() override { log += "destroy "; }
+    std::string log;
+    std::vector<double> ticks;
+    int onces = 0, updates = 0, steps = 0;
+    int number = 0;
+    float amount = 0;
+    engine::GameObject* other = nullptr;
+};
+
+class EngineTest : public EngineFixture {
+protected:
+    void SetUp() override
+    {
+        EngineFixture::SetUp();
+        eng->registry().add<Probe>("Probe").field("number", &Probe::number).field("amount", &Probe::amount)
+            .field("other", &Probe::other);
+    }
+    Probe* makeProbe()
+    {
+        auto* o = eng->scene().createObject("probe");
+        auto* p = o->addComponent<Probe>();
+        eng->scene().wake(o);
+        return p;
+    }
+};
+
+} // namespace
+
+TEST_F(EngineTest, DelayedCallsFollowScaledTime)
+{
+    Probe* p = makeProbe();
+    p->invoke("once", 0.5f);
+    p->invokeRepeating("tick", 0.1f, 0.1f);
+
+    eng->time().timeScale = 0; // the pause: nothing falls due
+    run(2.0);
+    EXPECT_EQ(p->onces, 0);
+    EXPECT_TRUE(p->ticks.empty());
+    EXPECT_EQ(p->steps, 0);
+
+    eng->time().timeScale = 0.1f; // slow motion: 0.5 s of game time takes 5 s
+    run(4.5);
+    EXPECT_EQ(p->onces, 0);
+    run(0.6);
+    EXPECT_EQ(p->onces, 1);
+    EXPECT_EQ(p->ticks.size(), 5u);
+
+    eng->time().timeScale = 1;
+    p->cancelInvoke("tick");
+    EXPECT_FALSE(p->isInvoking("tick"));
+    run(1.0);
+    EXPECT_EQ(p->ticks.size(), 5u);
+    EXPECT_EQ(p->onces, 1);
+}
+
+TEST_F(EngineTest, RepeatingCallsCatchUpWithinALongFrame)
+{
+    Probe* p = makeProbe();
+    p->invokeRepeating("tick", 0.01f, 0.01f);
+    eng->frame(0.1f);
+    EXPECT_EQ(p->ticks.size(), 10u);
+}
+
+TEST_F(EngineTest, DelayedCallsDieWithTheirComponent)
+{
+    Probe* p = makeProbe();
+    p->invokeRepeating("tick", 0.1f, 0.1f);
+    run(0.25);
+    EXPECT_EQ(p->ticks.size(), 2u);
+    eng->scene().destroy(&p->gameObject());
+    frames(1);
+    EXPECT_EQ(eng->scheduler().size(), 0u);
+    EXPECT_EQ(eng->scene().find("probe"), nullptr);
+    run(1.0); // nothing calls into the destroyed component
+}
+
+TEST_F(EngineTest, PhysicsStepsAreFixedAndCapped)
+{
+    Probe* p = makeProbe();
+    run(1.0);
+    EXPECT_EQ(p->steps, 50);
+    EXPECT_EQ(p->updates, 60);
+    eng->frame(5.f); // a long stall runs at most the cap
+    EXPECT_EQ(p->steps, 50 + eng->time().maxStepsPerFrame);
+}
+
+TEST_F(EngineTest, LifecycleRunsInOrderAndDisabledComponentsRest)
+{
+    Probe* p = makeProbe();
+    EXPECT_EQ(p->log, "awake enable ");
+    frames(1);
+    EXPECT_EQ(p->log, "awake enable start ");
+    p->setEnabled(false);
+    const int updates = p->updates;
+    frames(3);
+    EXPECT_EQ(p->updates, updates);
+    p->gameObject().setActive(true);
+    p->setEnabled(true);
+    frames(1);
+    EXPECT_EQ(p->updates, updates + 1);
+    eng->scene().destroy(&p->gameObject());
+    EXPECT_EQ(p->log, "awake enable start disable enable "); // destroy waits for the end of the frame
+}
+
+TEST_F(EngineTest, ScenesLoadWithFieldsReferencesAndSurvivors)
+{
+    writeScene("one", R"({"objects": [
+        {"name": "keeper", "components": [{"type": "Probe", "number": 3}]},
+        {"name": "a", "position": [1, 2, 3], "rotation": [0, 90, 0],
+         "components": [{"type": "Probe", "amount": 0.5, "other": "b/c"}],
+         "children": [{"name": "x", "tag": "AI_node"}]},
+        {"name": "b", "children": [{"name": "c"}]}
+    ]})");
+    writeScene("two", R"({"objects": [{"name": "d"}]})");
+    eng->loadSceneNow("one");
+    auto* a = eng->scene().find("a");
+    ASSERT_NE(a, nullptr);
+    auto* pa = a->getComponent<Probe>();
+    EXPECT_FLOAT_EQ(pa->amount, 0.5f);
+    EXPECT_EQ(pa->other, eng->scene().find("c"));
+    EXPECT_NEAR(a->forward().x, 1.f, 1e-5f);
+    EXPECT_EQ(eng->scene().findAllWithTag("AI_node").size(), 1u);
+    EXPECT_EQ(eng->scene().find("keeper")->getComponent<Probe>()->number, 3);
+
+    eng->scene().keepOnLoad(eng->scene().find("keeper"));
+    eng->loadScene("two");
+    frames(1);
+    EXPECT_EQ(eng->sceneName(), "two");
+    EXPECT_NE(eng->scene().find("keeper"), nullptr);
+    EXPECT_EQ(eng->scene().find("a"), nullptr);
+    EXPECT_NE(eng->scene().find("d"), nullptr);
+}
+
+TEST_F(EngineTest, MalformedScenesNameTheFileAndThePlace)
+{
+    struct Case {
+        const char* json;
+        const char* place;
+    } cases[] = {
+        {"{\"objects\": [\n  {\"name\": \"a\",,}\n]}", "bad.json:2:"},
+        {R"({"objects": [{"name": "a", "components": [{"type": "Nope"}]}]})",
+         "/objects/0/components/0: unknown component type \"Nope\""},
+        {R"({"objects": [{"components": [{"type": "Probe", "amount": "lots"}]}]})",
+         "/objects/0/components/0/amount: expected a number"},
+        {R"({"objects": [{"components": [{"type": "Probe", "colour": 1}]}]})",
+         "/objects/0/components/0/colour: Probe has no field \"colour\""},
+        {R"({"objects": [{"components": [{"type": "Probe", "other": "ghost"}]}]})",
+         "/objects/0/components/0/other: no object named \"ghost\""},
+    };
+    for (const auto& c : cases) {
+        writeScene("bad", c.json);
+        try {
+            eng->loadSceneNow("bad");
+            ADD_FAILURE() << "loaded " << c.json;
+        } catch (const engine::SceneError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.place), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("bad.json"), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_FALSE(eng->sceneExists("../bad"));
+    EXPECT_THROW(eng->loadSceneNow("missing"), engine::SceneError);
+}

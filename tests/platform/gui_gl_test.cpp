@@ -1,0 +1,175 @@
+#include "platform/gui.hpp"
+#include "platform/gui_renderer.hpp"
+#include "platform/screenshot.hpp"
+#include "platform/window.hpp"
+
+#include <epoxy/gl.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+using namespace engine;
+
+namespace {
+
+constexpr int W = 1280, H = 720;
+
+std::filesystem::path outDir() {
+    const char* env = std::getenv("ZOLT_TEST_OUT");
+    return env ? std::filesystem::path(env) : std::filesystem::temp_directory_path() / "zolt_gui_test";
+}
+
+class GuiGl : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
+        std::ostringstream err;
+        window = Window::create(W, H, true, err);
+        if (!window) GTEST_SKIP() << "no GL context could be made: " << err.str();
+        renderer = GuiRenderer::create(err);
+        ASSERT_NE(renderer, nullptr) << err.str();
+        fb = window->drawableSize();
+    }
+
+    void clear(float r, float g, float b) {
+        glViewport(0, 0, fb.x, fb.y);
+        glClearColor(r, g, b, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+
+    // RGBA of one pixel, top-left origin.
+    std::array<int, 4> at(const std::vector<std::uint8_t>& px, int x, int y) const {
+        const std::size_t i = (static_cast<std::size_t>(y) * fb.x + x) * 4;
+        return {px[i], px[i + 1], px[i + 2], px[i + 3]};
+    }
+
+    std::unique_ptr<Window> window;
+    std::unique_ptr<GuiRenderer> renderer;
+    Gui gui;
+    glm::ivec2 fb{0, 0};
+};
+
+} // namespace
+
+TEST_F(GuiGl, LoadingCoverScreenshot) {
+    ASSERT_EQ(fb, glm::ivec2(W, H));
+    clear(0.2f, 0.4f, 0.8f); // whatever the 3D scene left: the cover hides it
+    GUIStyle s = gui.defaultBox();
+    s.borderLeft = s.borderRight = s.borderTop = s.borderBottom = 0;
+    s.alignment = TextAnchor::MiddleCenter;
+    s.textColor = Color::from255(230, 230, 230);
+    s.background = Texture::solid({0, 0, 0, 1});
+    s.fontSize = static_cast<int>(0.1f * H);
+    gui.beginPass(W, H, {}, 1.f / 60.f);
+    gui.box({0, 0, W, H}, "LOADING", s);
+    gui.endPass();
+    renderer->render(gui, fb.x, fb.y);
+
+    const auto png = outDir() / "loading.png";
+    std::ostringstream err;
+    ASSERT_TRUE(saveScreenshot(png, fb.x, fb.y, err)) << err.str();
+    auto shot = Texture::loadPng(png, err);
+    ASSERT_NE(shot, nullptr) << err.str();
+    ASSERT_EQ(shot->width(), W);
+
+    int black = 0, light = 0, lightOutsideBand = 0;
+    int minX = W, maxX = 0, minY = H, maxY = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const Color c = shot->pixel(x, y);
+            if (c.r < 0.05f && c.g < 0.05f && c.b < 0.05f) ++black;
+            if (c.r > 0.7f && c.g > 0.7f && c.b > 0.7f) {
+                ++light;
+                if (y < H / 2 - 72 || y > H / 2 + 72) ++lightOutsideBand;
+                minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
+            }
+        }
+    EXPECT_GT(black, W * H * 9 / 10);
+    EXPECT_GT(light, 2000);           // the word really is there
+    EXPECT_EQ(lightOutsideBand, 0);  // and only in a band across the middle
+    EXPECT_NEAR((minX + maxX) / 2.0, W / 2.0, 8);
+    EXPECT_NEAR((minY + maxY) / 2.0, H / 2.0, 12);
+    EXPECT_GT(maxX - minX, 200);      // seven capitals at 72 px
+    EXPECT_LT(maxX - minX, 500);
+}
+
+TEST_F(GuiGl, TintAlphaBlendsAndChangedTexturesAreUploadedAgain) {
+    clear(1, 1, 1);
+    auto picture = std::make_shared<Texture>(2, 2, Color{1, 0, 0, 1});
+    GUIStyle s = gui.defaultBox();
+    s.background = Texture::solid({0, 0, 0, 1});
+    auto frame = [&] {
+        gui.beginPass(W, H, {}, 1.f / 60.f);
+        gui.color = {1, 1, 1, 0.5f};
+        gui.box({0, 0, 100, 100}, "", s); // half-opaque black over white
+        gui.color = {1, 1, 1, 1};
+        gui.drawTexture({200, 0, 100, 100}, picture);
+        gui.endPass();
+        renderer->render(gui, fb.x, fb.y);
+    };
+    frame();
+    auto px = readPixels(fb.x, fb.y);
+    ASSERT_FALSE(px.empty());
+    EXPECT_NEAR(at(px, 50, 50)[0], 128, 3);
+    EXPECT_EQ(at(px, 500, 300)[0], 255); // untouched
+    EXPECT_EQ(at(px, 250, 50), (std::array<int, 4>{255, 0, 0, 255}));
+
+    picture->fill({0, 0, 1, 1});
+    clear(1, 1, 1);
+    frame();
+    px = readPixels(fb.x, fb.y);
+    EXPECT_EQ(at(px, 250, 50), (std::array<int, 4>{0, 0, 255, 255}));
+
+    // A texture that dies hands its GL name back on the next render.
+    const unsigned name = picture->gpu().id;
+    ASSERT_NE(name, 0u);
+    picture.reset();
+    gui.beginPass(W, H, {}, 1.f / 60.f); // drops the last pass's hold on it
+    gui.endPass();
+    renderer->render(gui, fb.x, fb.y);
+    EXPECT_FALSE(glIsTexture(name));
+}
+
+TEST(Screenshot, WithoutAContextReportsInsteadOfCrashing) {
+    std::ostringstream err;
+    EXPECT_TRUE(readPixels(16, 16).empty());
+    EXPECT_FALSE(saveScreenshot(std::filesystem::temp_directory_path() / "zolt_none.png", 16, 16, err));
+    EXPECT_NE(err.str().find("cannot read"), std::string::npos);
+}
+
+TEST_F(GuiGl, EveryControlKeepsTheColourItsBlockHadWhenDrawn) {
+    clear(0, 0, 0);
+    const float siz = H * 0.1f;
+    auto block = Texture::solid({1, 1, 1, 1});
+    GUIStyle s = gui.defaultBox();
+    s.borderLeft = s.borderRight = s.borderTop = s.borderBottom = 0;
+    s.alignment = TextAnchor::MiddleCenter;
+    s.fontSize = static_cast<int>(0.06f * H);
+    s.background = block;
+    gui.beginPass(W, H, {}, 1.f / 60.f);
+    block->setPixel(0, 0, Color::from255(30, 30, 30));
+    gui.button({0, 0, 2 * siz, siz}, "exit", s);
+    block->setPixel(0, 0, Color::from255(30, 130, 30));
+    gui.button({0, H - 3.8f * siz, 4 * siz + 5, 1.8f * siz}, "factory\nmod: laser", s);
+    block->setPixel(0, 0, Color::from255(160, 20, 20));
+    s.fontSize = static_cast<int>(0.1f * H);
+    gui.button({W - 4 * siz, H - 4.5f * siz, 4 * siz, 2.5f * siz}, "quick\nBATTLE", s);
+    s.background = nullptr;
+    s.alignment = TextAnchor::UpperLeft;
+    s.fontSize = static_cast<int>(0.04f * H);
+    gui.box({0, 0, W, H}, "\n\n\nputting cats in boxes... done\nloading is a lie\nready!", s);
+    gui.endPass();
+    renderer->render(gui, fb.x, fb.y);
+    std::ostringstream err;
+    ASSERT_TRUE(saveScreenshot(outDir() / "garage_frame.png", fb.x, fb.y, err)) << err.str();
+
+    const auto px = readPixels(fb.x, fb.y);
+    // Corners of each block, away from the captions.
+    EXPECT_EQ(at(px, 3, 3), (std::array<int, 4>{30, 30, 30, 255}));
+    EXPECT_EQ(at(px, 3, H - 3.8f * siz + 3), (std::array<int, 4>{30, 130, 30, 255}));
+    EXPECT_EQ(at(px, W - 3, H - 2 * siz - 3), (std::array<int, 4>{160, 20, 20, 255}));
+}

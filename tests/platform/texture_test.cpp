@@ -1,0 +1,76 @@
+#include "platform/texture.hpp"
+
+#include <stb_image_write.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+using engine::Color;
+using engine::Texture;
+
+TEST(Texture, PixelsRoundTripAndEveryChangeBumpsTheVersion) {
+    Texture t(3, 2);
+    EXPECT_EQ(t.bytes().size(), 3u * 2u * 4u);
+    auto v = t.version();
+    t.setPixel(2, 1, Color::from255(10, 20, 30, 40));
+    EXPECT_EQ(t.pixel(2, 1), Color::from255(10, 20, 30, 40));
+    EXPECT_EQ(t.pixel(0, 0), (Color{0, 0, 0, 0}));
+    EXPECT_GT(t.version(), v);
+    v = t.version();
+    t.fill(Color::from255(1, 2, 3));
+    EXPECT_GT(t.version(), v);
+    EXPECT_EQ(t.pixel(2, 1), Color::from255(1, 2, 3));
+    // Out-of-range channels clamp rather than wrap.
+    t.setPixel(0, 0, {2.f, -1.f, 0.5f, 1.f});
+    EXPECT_EQ(t.pixel(0, 0), Color::from255(255, 0, 128));
+}
+
+TEST(Texture, OutsideAccessAndBadSizesAreSafe) {
+    Texture t(2, 2, {1, 1, 1, 1});
+    const auto v = t.version();
+    t.setPixel(-1, 0, {0, 0, 0, 1});
+    t.setPixel(0, 2, {0, 0, 0, 1});
+    EXPECT_EQ(t.version(), v);
+    EXPECT_EQ(t.pixel(5, 5), (Color{0, 0, 0, 0}));
+
+    Texture tiny(0, -3);
+    EXPECT_EQ(tiny.width(), 1);
+    EXPECT_EQ(tiny.height(), 1);
+
+    std::ostringstream err;
+    const std::uint8_t bytes[7] = {};
+    EXPECT_EQ(Texture::fromRgba(2, 1, bytes, err), nullptr);
+    EXPECT_NE(err.str().find("needs 8 bytes"), std::string::npos) << err.str();
+}
+
+TEST(Texture, SolidIsOneByOneOfItsColour) {
+    auto t = Texture::solid(Color::from255(30, 130, 30));
+    EXPECT_EQ(t->width(), 1);
+    EXPECT_EQ(t->height(), 1);
+    EXPECT_EQ(t->pixel(0, 0), Color::from255(30, 130, 30));
+}
+
+TEST(Texture, LoadsPngAndReportsUnreadableFiles) {
+    const auto dir = std::filesystem::temp_directory_path() / "zolt_texture_test";
+    std::filesystem::create_directories(dir);
+    // A 2×1 RGB picture: the loader adds an opaque alpha.
+    const unsigned char rgb[6] = {255, 0, 0, 0, 0, 255};
+    const auto png = dir / "two.png";
+    ASSERT_TRUE(stbi_write_png(png.string().c_str(), 2, 1, 3, rgb, 6));
+    std::ostringstream err;
+    auto t = Texture::loadPng(png, err);
+    ASSERT_NE(t, nullptr) << err.str();
+    EXPECT_EQ(t->width(), 2);
+    EXPECT_EQ(t->pixel(0, 0), Color::from255(255, 0, 0));
+    EXPECT_EQ(t->pixel(1, 0), Color::from255(0, 0, 255));
+
+    const auto junk = dir / "junk.png";
+    std::ofstream(junk) << "not a picture";
+    EXPECT_EQ(Texture::loadPng(junk, err), nullptr);
+    EXPECT_NE(err.str().find("junk.png"), std::string::npos);
+    EXPECT_EQ(Texture::loadPng(dir / "missing.png", err), nullptr);
+    EXPECT_NE(err.str().find("missing.png"), std::string::npos);
+}
