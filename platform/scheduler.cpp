@@ -35,6 +35,11 @@ bool Scheduler::hasAny(const Component* owner) const
     return std::any_of(m_entries.begin(), m_entries.end(), [&](const Entry& e) { return !e.dead && e.owner == owner; });
 }
 
+size_t Scheduler::size() const
+{
+    return size_t(std::count_if(m_entries.begin(), m_entries.end(), [](const Entry& e) { return !e.dead; }));
+}
+
 void Scheduler::run(double now)
 {
     if (m_running) return;

@@ -18,7 +18,8 @@ public:
     bool hasAny(const Component* owner) const;
     // Runs every call due at or before now, in the order they fall due.
     void run(double now);
-    size_t size() const { return m_entries.size(); }
+    // Calls still waiting to run.
+    size_t size() const;
 
 private:
     struct Entry {

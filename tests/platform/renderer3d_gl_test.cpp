@@ -120,8 +120,8 @@ protected:
 
     void savePng(const std::string& name) const
     {
-        std::filesystem::create_directories(RENDER3D_PNG_DIR);
-        const std::string path = std::string(RENDER3D_PNG_DIR) + "/" + name + ".png";
+        std::filesystem::create_directories(ZOLT_TEST_OUT_DIR);
+        const std::string path = std::string(ZOLT_TEST_OUT_DIR) + "/" + name + ".png";
         // PNG rows go top first.
         stbi_write_png(path.c_str(), kW, kH, 4, m_pixels.data() + static_cast<size_t>(kW) * 4 * (kH - 1), -kW * 4);
     }
