@@ -1,6 +1,6 @@
 #include "app/prefs_command.hpp"
 #include "platform/prefs_store.hpp"
-#include "tests/platform/temp_dir.hpp"
+#include "tests/support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // A process killed at any moment of a flush leaves the previous snapshot or the new one,
 // never a mix: every key of the file carries the same generation number.
 #include "platform/prefs_store.hpp"
-#include "tests/platform/temp_dir.hpp"
+#include "tests/support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "platform/prefs_store.hpp"
 #include "state/zolt.hpp"
-#include "tests/platform/temp_dir.hpp"
+#include "tests/support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 
