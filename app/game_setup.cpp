@@ -1,6 +1,9 @@
 #include "app/game_setup.hpp"
 
+#include <algorithm>
+
 #include "assets/sound_synth.hpp"
+#include "platform/audio_clip.hpp"
 #include "flow/flow_components.hpp"
 #include "platform/engine.hpp"
 #include "platform/platform_components.hpp"
@@ -10,5 +13,14 @@ void setupGame(engine::Engine& e)
 {
     engine::registerPlatformComponents(e.registry());
     registerFlowComponents(e.registry());
-    e.resources().addClipProvider([](std::string_view path) { return synthesizeClip(path); });
+    e.resources().addClipProvider([](std::string_view path) -> std::shared_ptr<engine::AudioClip> {
+        if (!path.starts_with("music/")) return synthesizeClip(path);
+        // Music loops take a few milliseconds each to make: make them when they first play.
+        const auto names = synthesizedClipNames();
+        if (std::find(names.begin(), names.end(), path) == names.end()) return nullptr;
+        auto clip = std::make_shared<engine::AudioClip>();
+        clip->name = std::string(path);
+        clip->generator = [name = clip->name] { return synthesizeClip(name)->samples; };
+        return clip;
+    });
 }

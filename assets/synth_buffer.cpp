@@ -242,6 +242,13 @@ void SynthBuffer::add(const Noise& noise) {
     }
 }
 
+void SynthBuffer::mix(const SynthBuffer& source, float start, float gain) {
+    const long first = firstSample(start);
+    long count = source.size();
+    if (!m_wrap) count = std::min(count, static_cast<long>(size()) - first);
+    for (long i = 0; i < count; ++i) at(first + i) += gain * source.m_data[static_cast<std::size_t>(i)];
+}
+
 void SynthBuffer::echo(float delay, float feedback, int taps) {
     long d = std::lround(std::max(0.0f, delay) * m_rate);
     long n = size();

@@ -81,6 +81,8 @@ public:
     void add(const Fm& fm);
     // Adds filtered white noise.
     void add(const Noise& noise);
+    // Adds another buffer's sound starting at start seconds, scaled by gain (wrapping if this one loops).
+    void mix(const SynthBuffer& source, float start, float gain);
     // Repeats the whole buffer after delay seconds, taps times, each feedback times softer.
     void echo(float delay, float feedback, int taps);
     // A gentle one-pole low-pass over the whole buffer, for warmth.

@@ -3,7 +3,7 @@
 namespace synth {
 
 void kick(SynthBuffer& b, float t, float amp) {
-    b.add(Tone{.start = t, .duration = 0.3f, .freq = 160.0f, .endFreq = 40.0f, .amp = amp,
+    b.add(Tone{.start = t, .duration = kKickLength, .freq = 160.0f, .endFreq = 40.0f, .amp = amp,
                .env = {.attack = 0.001f, .decay = 0.11f, .release = 0.04f}});
     b.add(Noise{.start = t, .duration = 0.015f, .amp = amp * 0.25f,
                 .env = {.attack = 0.0005f, .decay = 0.004f, .release = 0.004f},
@@ -11,7 +11,7 @@ void kick(SynthBuffer& b, float t, float amp) {
 }
 
 void snare(SynthBuffer& b, float t, float amp) {
-    b.add(Noise{.start = t, .duration = 0.25f, .amp = amp,
+    b.add(Noise{.start = t, .duration = kSnareLength, .amp = amp,
                 .env = {.attack = 0.001f, .decay = 0.07f, .release = 0.05f},
                 .mode = FilterMode::BandPass, .cutoff = 2200.0f, .q = 0.6f});
     b.add(Tone{.start = t, .duration = 0.12f, .freq = 200.0f, .endFreq = 160.0f, .amp = amp * 0.6f,
@@ -23,33 +23,33 @@ void clap(SynthBuffer& b, float t, float amp) {
         b.add(Noise{.start = t + 0.011f * i, .duration = 0.02f, .amp = amp * 0.8f,
                     .env = {.attack = 0.0005f, .decay = 0.006f, .release = 0.004f},
                     .mode = FilterMode::BandPass, .cutoff = 1300.0f, .q = 1.2f});
-    b.add(Noise{.start = t + 0.033f, .duration = 0.2f, .amp = amp,
+    b.add(Noise{.start = t + 0.033f, .duration = kClapLength - 0.035f, .amp = amp,
                 .env = {.attack = 0.001f, .decay = 0.06f, .release = 0.05f},
                 .mode = FilterMode::BandPass, .cutoff = 1300.0f, .q = 1.0f});
 }
 
 void rim(SynthBuffer& b, float t, float amp) {
-    b.add(Noise{.start = t, .duration = 0.05f, .amp = amp,
+    b.add(Noise{.start = t, .duration = kRimLength, .amp = amp,
                 .env = {.attack = 0.0005f, .decay = 0.012f, .release = 0.01f},
                 .mode = FilterMode::BandPass, .cutoff = 2600.0f, .q = 3.0f});
-    b.add(Tone{.start = t, .duration = 0.05f, .freq = 820.0f, .amp = amp * 0.4f,
+    b.add(Tone{.start = t, .duration = kRimLength, .freq = 820.0f, .amp = amp * 0.4f,
                .env = {.attack = 0.0005f, .decay = 0.015f, .release = 0.01f}});
 }
 
 void hat(SynthBuffer& b, float t, float amp, bool open) {
-    b.add(Noise{.start = t, .duration = open ? 0.25f : 0.06f, .amp = amp,
+    b.add(Noise{.start = t, .duration = open ? kOpenHatLength : kClosedHatLength, .amp = amp,
                 .env = {.attack = 0.0005f, .decay = open ? 0.08f : 0.018f, .release = 0.02f},
                 .mode = FilterMode::HighPass, .cutoff = 7000.0f});
 }
 
 void crash(SynthBuffer& b, float t, float amp) {
-    b.add(Noise{.start = t, .duration = 1.6f, .amp = amp,
+    b.add(Noise{.start = t, .duration = kCrashLength, .amp = amp,
                 .env = {.attack = 0.001f, .decay = 0.45f, .release = 0.3f},
                 .mode = FilterMode::HighPass, .cutoff = 4500.0f});
 }
 
 void tom(SynthBuffer& b, float t, float freq, float amp) {
-    b.add(Tone{.start = t, .duration = 0.3f, .freq = freq, .endFreq = freq * 0.6f, .amp = amp,
+    b.add(Tone{.start = t, .duration = kTomLength, .freq = freq, .endFreq = freq * 0.6f, .amp = amp,
                .env = {.attack = 0.001f, .decay = 0.12f, .release = 0.05f}});
 }
 
@@ -79,7 +79,7 @@ void pad(SynthBuffer& b, float t, float dur, float midi, float amp) {
 }
 
 void bell(SynthBuffer& b, float t, float midi, float amp) {
-    b.add(Fm{.start = t, .duration = 1.2f, .freq = noteFrequency(midi), .ratio = 3.5f, .index = 2.2f,
+    b.add(Fm{.start = t, .duration = kBellLength, .freq = noteFrequency(midi), .ratio = 3.5f, .index = 2.2f,
              .indexDecay = 0.25f, .amp = amp, .env = {.attack = 0.001f, .decay = 0.45f, .release = 0.2f}});
 }
 

@@ -15,6 +15,17 @@ struct Grid {
     static Grid fromBpm(float bpm) { return Grid{static_cast<int>(60.0f * kSampleRate / bpm + 0.5f)}; }
 };
 
+// How long each fixed-length hit rings, for callers that keep rendered copies.
+constexpr float kKickLength = 0.3f;
+constexpr float kSnareLength = 0.25f;
+constexpr float kClapLength = 0.24f;
+constexpr float kRimLength = 0.05f;
+constexpr float kOpenHatLength = 0.25f;
+constexpr float kClosedHatLength = 0.06f;
+constexpr float kCrashLength = 1.6f;
+constexpr float kTomLength = 0.3f;
+constexpr float kBellLength = 1.2f;
+
 // Drums
 void kick(SynthBuffer& b, float t, float amp);
 void snare(SynthBuffer& b, float t, float amp);

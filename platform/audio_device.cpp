@@ -141,6 +141,7 @@ void AudioDevice::destroyVoice(VoiceId id) {
 void AudioDevice::setClip(VoiceId id, std::shared_ptr<const AudioClip> clip) {
     Voice* voice = find(id, "setClip");
     if (!voice) return;
+    if (clip) clip->ensureLoaded();
     if (clip && (clip->samples.empty() || clip->sampleRate <= 0))
         warn("clip '" + clip->name + "' holds no playable samples; it will be silent");
     if (voice->clip == clip) return;

@@ -7,6 +7,7 @@
 #include "platform/gestures.hpp"
 #include "platform/gui.hpp"
 #include "platform/input.hpp"
+#include "platform/physics_bridge.hpp"
 #include "platform/resources.hpp"
 #include "platform/scene_file.hpp"
 
@@ -29,6 +30,7 @@ Engine::Engine(Options options)
     assert(!g_current && "one engine at a time");
     g_current = this;
     m_audio = AudioDevice::open(true, std::cerr);
+    m_physics = std::make_unique<PhysicsBridge>();
     m_input->setScreenSize(m_width, m_height);
 }
 

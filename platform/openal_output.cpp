@@ -87,6 +87,7 @@ void OpenAlOutput::deleteSource(unsigned source) {
 }
 
 unsigned OpenAlOutput::bufferFor(const std::shared_ptr<const AudioClip>& clip) {
+    if (clip) clip->ensureLoaded();
     if (!clip || clip->samples.empty() || clip->sampleRate <= 0) return 0;
     auto it = m_buffers.find(clip.get());
     if (it != m_buffers.end()) {

@@ -2,12 +2,18 @@
 
 #include "platform/audio_source.hpp"
 #include "platform/component_registry.hpp"
+#include "platform/physics_components.hpp"
 
 namespace engine {
 
 void registerPlatformComponents(ComponentRegistry& r)
 {
     AudioSource::describe(r.add<AudioSource>("AudioSource"));
+    Rigidbody::describe(r.add<Rigidbody>("Rigidbody"));
+    BoxCollider::describe(r.add<BoxCollider>("BoxCollider"));
+    SphereCollider::describe(r.add<SphereCollider>("SphereCollider"));
+    CapsuleCollider::describe(r.add<CapsuleCollider>("CapsuleCollider"));
+    MeshCollider::describe(r.add<MeshCollider>("MeshCollider"));
 }
 
 } // namespace engine

@@ -1,0 +1,54 @@
+#pragma once
+// Joins the physics world to the scene: bodies and colliders come and go with their
+// components, poses are synced both ways around each step, and trigger and contact
+// reports reach the components of the objects involved.
+#include <unordered_map>
+#include <vector>
+
+#include "platform/engine.hpp"
+#include "platform/physics_world.hpp"
+
+namespace engine {
+
+class Collider;
+class Rigidbody;
+struct RaycastHit;
+
+class PhysicsBridge : public PhysicsSystem {
+public:
+    PhysicsBridge();
+    ~PhysicsBridge() override;
+
+    void step(float dt) override;
+    PhysicsWorld& world() { return m_world; }
+
+    void addBody(Rigidbody& rb);
+    void removeBody(Rigidbody& rb);
+    void addCollider(Collider& c);
+    void removeCollider(Collider& c);
+
+    std::optional<RaycastHit> raycast(Vec3 origin, Vec3 direction, float maxDistance) const;
+    std::optional<RaycastHit> sweep(const Rigidbody& rb, Vec3 direction, float distance) const;
+
+    // Triangles of every solid static collider in world space (what vehicles can drive on).
+    void staticTriangles(std::vector<Vec3>& vertices, std::vector<uint32_t>& indices) const;
+
+    Collider* collider(ColliderId id) const;
+    Rigidbody* body(BodyId id) const;
+
+private:
+    void pushPoses();
+    void pullPoses();
+    void dispatch();
+    Pose colliderLocalPose(const Collider& c) const;
+    RaycastHit toHit(Vec3 point, Vec3 normal, float distance, ColliderId collider) const;
+
+    PhysicsWorld m_world;
+    std::unordered_map<BodyId, Rigidbody*> m_bodies;
+    std::unordered_map<ColliderId, Collider*> m_colliders;
+};
+
+// The running engine's physics.
+PhysicsBridge& physics();
+
+} // namespace engine

@@ -1,0 +1,31 @@
+#pragma once
+// Turns a ShapeDesc into a Bullet collision shape. Internal to the physics world.
+#include <memory>
+#include <string>
+
+#include "platform/physics_types.hpp"
+
+class btCollisionShape;
+class btTriangleMesh;
+
+namespace engine {
+
+// A built shape; a triangle mesh shape keeps its triangle store alive next to it.
+struct BuiltShape {
+    std::unique_ptr<btTriangleMesh> triangles;
+    std::unique_ptr<btCollisionShape> shape;
+    ~BuiltShape();
+    BuiltShape();
+    BuiltShape(BuiltShape&&) noexcept;
+    BuiltShape& operator=(BuiltShape&&) noexcept;
+};
+
+class PhysicsShapeBuilder {
+public:
+    // Builds the shape, repairing sizes that are too small. Returns no shape (and says why in
+    // `problem`) only when nothing sensible can be made. A mesh on a moving body becomes the
+    // convex hull of its vertices, because Bullet cannot simulate a concave body.
+    static BuiltShape build(const ShapeDesc& desc, bool onMovingBody, std::string& problem);
+};
+
+} // namespace engine

@@ -1,0 +1,257 @@
+// Private workings of PhysicsWorld: per-collider friction, drag, body upkeep, and the
+// contact and trigger reports gathered after each step.
+#include "platform/physics_world_impl.hpp"
+
+#include <algorithm>
+#include <iostream>
+
+namespace engine {
+namespace physics_detail {
+
+ColliderRec* colliderAt(const btCollisionObject* o, int index) {
+    if (o->getUserIndex() == kKindCollider) return static_cast<ColliderRec*>(o->getUserPointer());
+    BodyRec* b = bodyOf(o);
+    if (!b) return nullptr;
+    if (index >= 0 && index < static_cast<int>(b->solids.size())) return b->solids[index];
+    return b->solids.size() == 1 ? b->solids[0] : nullptr;
+}
+
+ColliderRec* colliderAt(const btCollisionObjectWrapper* w, int index) {
+    if (void* p = w->getCollisionShape()->getUserPointer()) return static_cast<ColliderRec*>(p);
+    return colliderAt(w->getCollisionObject(), index);
+}
+
+} // namespace physics_detail
+
+using namespace physics_detail;
+
+namespace {
+
+float combinedFriction(const ColliderRec* a, const ColliderRec* b) {
+    const float fa = a ? a->friction : kDefaultFriction;
+    const float fb = b ? b->friction : kDefaultFriction;
+    const FrictionCombine ma = a ? a->combine : FrictionCombine::Average;
+    const FrictionCombine mb = b ? b->combine : FrictionCombine::Average;
+    switch (std::max(ma, mb)) {
+    case FrictionCombine::Average: return (fa + fb) * 0.5f;
+    case FrictionCombine::Minimum: return std::min(fa, fb);
+    case FrictionCombine::Multiply: return fa * fb;
+    case FrictionCombine::Maximum: return std::max(fa, fb);
+    }
+    return (fa + fb) * 0.5f;
+}
+
+// Bullet keeps one friction per object; ours is per collider, so after each pair's narrow phase
+// every contact point gets the friction of the two colliders it actually joins. Triggers only
+// report overlaps (measured after the step), so their pairs skip the narrow phase here.
+void frictionNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+    auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    if (isGhost(a) || isGhost(b)) return;
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+    if (!pair.m_algorithm) return;
+    btManifoldArray manifolds;
+    pair.m_algorithm->getAllContactManifolds(manifolds);
+    for (int i = 0; i < manifolds.size(); ++i) {
+        btPersistentManifold* m = manifolds[i];
+        for (int j = 0; j < m->getNumContacts(); ++j) {
+            btManifoldPoint& pt = m->getContactPoint(j);
+            pt.m_combinedFriction =
+                combinedFriction(colliderAt(m->getBody0(), pt.m_index0), colliderAt(m->getBody1(), pt.m_index1));
+        }
+    }
+}
+
+// Collects the colliders of one object that really overlap a trigger.
+struct OverlapCollector : btCollisionWorld::ContactResultCallback {
+    const btCollisionObject* other = nullptr;
+    std::set<ColliderRec*> found;
+    OverlapCollector() {
+        m_collisionFilterGroup = kMaskAll;
+        m_collisionFilterMask = kMaskAll;
+    }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                             const btCollisionObjectWrapper* w1, int, int index1) override {
+        if (cp.getDistance() > 0.f) return 0.f;
+        const bool firstIsOther = w0->getCollisionObject() == other;
+        if (ColliderRec* c = firstIsOther ? colliderAt(w0, index0) : colliderAt(w1, index1)) found.insert(c);
+        return 0.f;
+    }
+};
+
+} // namespace
+
+PhysicsWorld::Impl::Impl() {
+    dispatcher.setNearCallback(frictionNearCallback);
+    broadphase.getOverlappingPairCache()->setInternalGhostPairCallback(&ghostPairs);
+    world.setGravity(toBt(gravity));
+    world.setInternalTickCallback(&Impl::preTick, this, true);
+}
+
+PhysicsWorld::Impl::~Impl() {
+    // Bullet objects must leave the world before the world goes.
+    for (auto& [id, c] : colliders)
+        if (c->object) world.removeCollisionObject(c->object.get());
+    for (auto& [id, b] : bodies) world.removeRigidBody(b->rb.get());
+    bodies.clear();
+    colliders.clear();
+}
+
+void PhysicsWorld::Impl::warn(const std::string& message) const {
+    if (warnings < kMaxWarnings) std::cerr << "physics: " << message << "\n";
+    else if (warnings == kMaxWarnings) std::cerr << "physics: further warnings are not shown\n";
+    ++warnings;
+}
+
+BodyRec* PhysicsWorld::Impl::body(BodyId id, const char* op) const {
+    auto it = bodies.find(id);
+    if (it != bodies.end()) return it->second.get();
+    warn(std::string(op) + ": no body " + std::to_string(id));
+    return nullptr;
+}
+
+ColliderRec* PhysicsWorld::Impl::collider(ColliderId id, const char* op) const {
+    auto it = colliders.find(id);
+    if (it != colliders.end()) return it->second.get();
+    warn(std::string(op) + ": no collider " + std::to_string(id));
+    return nullptr;
+}
+
+// Game-engine drag: scale the velocity by 1 / (1 + drag * dt) before the step integrates it.
+void PhysicsWorld::Impl::preTick(btDynamicsWorld* w, btScalar dt) {
+    auto* self = static_cast<Impl*>(w->getWorldUserInfo());
+    for (auto& [id, b] : self->bodies) {
+        if (b->kinematic || !b->rb->isActive()) continue;
+        if (b->linearDrag > 0.f) b->rb->setLinearVelocity(b->rb->getLinearVelocity() / (1.f + b->linearDrag * dt));
+        if (b->angularDrag > 0.f)
+            b->rb->setAngularVelocity(b->rb->getAngularVelocity() / (1.f + b->angularDrag * dt));
+    }
+}
+
+void PhysicsWorld::Impl::syncTriggers(const BodyRec& b) {
+    const btTransform t = objectTransform(b);
+    for (ColliderRec* c : b.triggers) {
+        c->object->setWorldTransform(t * c->local);
+        world.updateSingleAabb(c->object.get());
+    }
+}
+
+void PhysicsWorld::Impl::rebuildCompound(BodyRec& b) {
+    btCompoundShape& shape = *b.compound;
+    while (shape.getNumChildShapes() > 0) shape.removeChildShapeByIndex(shape.getNumChildShapes() - 1);
+    const btTransform shift = shiftBy(-b.com);
+    for (ColliderRec* c : b.solids) shape.addChildShape(shift * c->local, c->built.shape.get());
+    // Cached contact algorithms refer to the old children.
+    if (b.rb->getBroadphaseHandle())
+        broadphase.getOverlappingPairCache()->cleanProxyFromPairs(b.rb->getBroadphaseHandle(), &dispatcher);
+}
+
+void PhysicsWorld::Impl::moveCompoundChildren(BodyRec& b) {
+    const btTransform shift = shiftBy(-b.com);
+    const int n = static_cast<int>(b.solids.size());
+    for (int i = 0; i < n; ++i) b.compound->updateChildTransform(i, shift * b.solids[i]->local, i == n - 1);
+}
+
+void PhysicsWorld::Impl::updateMassProps(BodyRec& b) {
+    if (b.kinematic) {
+        b.rb->setMassProps(0.f, btVector3(0, 0, 0));
+    } else {
+        btVector3 inertia(0, 0, 0);
+        if (b.compound->getNumChildShapes() > 0) b.compound->calculateLocalInertia(b.mass, inertia);
+        // A body without solid parts still turns, as a small ball would.
+        if (!(inertia.x() > 0.f && inertia.y() > 0.f && inertia.z() > 0.f))
+            inertia = btVector3(1, 1, 1) * (0.1f * b.mass);
+        b.rb->setMassProps(b.mass, inertia);
+    }
+    b.rb->updateInertiaTensor();
+}
+
+void PhysicsWorld::Impl::applyMotionFlags(BodyRec& b) {
+    btRigidBody& rb = *b.rb;
+    int flags = rb.getCollisionFlags();
+    flags = b.kinematic ? (flags | btCollisionObject::CF_KINEMATIC_OBJECT) : (flags & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+    rb.setCollisionFlags(flags);
+    updateMassProps(b);
+    if (b.kinematic) {
+        rb.setLinearVelocity(btVector3(0, 0, 0));
+        rb.setAngularVelocity(btVector3(0, 0, 0));
+        rb.setActivationState(DISABLE_DEACTIVATION);
+    } else {
+        rb.forceActivationState(ACTIVE_TAG);
+        rb.activate(true);
+    }
+    rb.setLinearFactor(b.freezePosition ? btVector3(0, 0, 0) : btVector3(1, 1, 1));
+    rb.setAngularFactor(b.freezeRotation ? btVector3(0, 0, 0) : btVector3(1, 1, 1));
+    if (b.freezePosition) rb.setLinearVelocity(btVector3(0, 0, 0));
+    if (b.freezeRotation) rb.setAngularVelocity(btVector3(0, 0, 0));
+    rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    rb.setGravity(b.gravity ? toBt(gravity) : btVector3(0, 0, 0));
+}
+
+void PhysicsWorld::Impl::addToWorld(BodyRec& b) {
+    if (b.kinematic) world.addRigidBody(b.rb.get(), kGroupKinematic, kMaskKinematic);
+    else world.addRigidBody(b.rb.get(), kGroupDynamic, kMaskAll);
+}
+
+// Takes the collider out of Bullet and forgets it; the body's lists must no longer hold it.
+void PhysicsWorld::Impl::destroyCollider(ColliderRec& c) {
+    if (c.object) world.removeCollisionObject(c.object.get());
+    for (auto it = touching.begin(); it != touching.end();)
+        it = (it->first == c.id || it->second == c.id) ? touching.erase(it) : std::next(it);
+    colliders.erase(c.id);
+}
+
+void PhysicsWorld::Impl::collectContactStarts() {
+    std::map<std::pair<ColliderId, ColliderId>, ContactStart> now;
+    const int n = dispatcher.getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        for (int j = 0; j < m->getNumContacts(); ++j) {
+            const btManifoldPoint& pt = m->getContactPoint(j);
+            if (pt.getDistance() > kTouchDistance) continue;
+            ColliderRec* a = colliderAt(m->getBody0(), pt.m_index0);
+            ColliderRec* b = colliderAt(m->getBody1(), pt.m_index1);
+            if (!a || !b || a->trigger || b->trigger || a == b) continue;
+            btVector3 normal = pt.m_normalWorldOnB; // from b toward a
+            if (a->id > b->id) {
+                std::swap(a, b);
+                normal = -normal;
+            }
+            const auto key = std::make_pair(a->id, b->id);
+            if (now.count(key)) continue;
+            now.emplace(key, ContactStart{a->id, a->body, a->tag, b->id, b->body, b->tag, toGlm(pt.getPositionWorldOnB()),
+                                          toGlm(normal)});
+        }
+    }
+    std::set<std::pair<ColliderId, ColliderId>> next;
+    for (const auto& [key, start] : now) {
+        next.insert(key);
+        if (!touching.count(key)) starts.push_back(start);
+    }
+    touching = std::move(next);
+}
+
+void PhysicsWorld::Impl::collectTriggerStays() {
+    for (auto& [id, c] : colliders) {
+        if (!c->trigger) continue;
+        auto* ghost = static_cast<btGhostObject*>(c->object.get());
+        std::set<ColliderRec*> inside;
+        for (int k = 0; k < ghost->getNumOverlappingObjects(); ++k) {
+            btCollisionObject* other = ghost->getOverlappingObject(k);
+            const BodyRec* otherBody = bodyOf(other);
+            if (c->body != kStaticBody && otherBody && otherBody->id == c->body) continue; // its own body
+            OverlapCollector collector;
+            collector.other = other;
+            world.contactPairTest(ghost, other, collector);
+            inside.insert(collector.found.begin(), collector.found.end());
+        }
+        std::vector<ColliderRec*> ordered(inside.begin(), inside.end());
+        std::sort(ordered.begin(), ordered.end(), [](const ColliderRec* x, const ColliderRec* y) { return x->id < y->id; });
+        for (const ColliderRec* o : ordered) {
+            if (o == c.get() || (c->body != kStaticBody && o->body == c->body)) continue;
+            stays.push_back(TriggerStay{c->id, c->body, c->tag, o->id, o->body, o->tag});
+        }
+    }
+}
+
+} // namespace engine

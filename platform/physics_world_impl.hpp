@@ -1,0 +1,153 @@
+#pragma once
+// Private state of PhysicsWorld: the Bullet objects and our records behind every handle.
+//
+// Layout in Bullet: every body is one btRigidBody whose shape is a compound holding its solid
+// colliders. Bullet places a rigid body at its centre of mass, so the compound children are shifted
+// by -centreOfMass and the body's own pose is the rigid transform shifted back. Static solid
+// colliders are plain collision objects. Every trigger is a ghost object of its own that follows
+// its body; ghosts never take part in the solver.
+#include <btBulletDynamicsCommon.h>
+#include <BulletCollision/CollisionDispatch/btGhostObject.h>
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/physics_shape_builder.hpp"
+#include "platform/physics_world.hpp"
+
+namespace engine {
+namespace physics_detail {
+
+inline btVector3 toBt(Vec3 v) { return btVector3(v.x, v.y, v.z); }
+inline Vec3 toGlm(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
+inline btQuaternion toBt(Quat q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+inline Quat toGlm(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+inline btTransform toBt(const Pose& p) { return btTransform(toBt(glm::normalize(p.rotation)), toBt(p.position)); }
+inline Pose toPose(const btTransform& t) { return Pose{toGlm(t.getOrigin()), toGlm(t.getRotation())}; }
+inline btTransform shiftBy(Vec3 offset) { return btTransform(btQuaternion::getIdentity(), toBt(offset)); }
+
+inline bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+inline bool validPose(const Pose& p) {
+    const Quat& q = p.rotation;
+    return finite(p.position) && std::isfinite(q.w) && std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) &&
+           glm::length(q) > 1e-6f;
+}
+
+// Broadphase groups: who may meet whom. Queries use group 1, which every mask lets through.
+inline constexpr int kGroupDynamic = 1;
+inline constexpr int kGroupKinematic = 2;
+inline constexpr int kGroupStatic = 4;
+inline constexpr int kGroupStaticTrigger = 8;
+inline constexpr int kGroupBodyTrigger = 16;
+inline constexpr int kMaskAll = -1;
+inline constexpr int kMaskKinematic = kGroupDynamic | kGroupStaticTrigger | kGroupBodyTrigger;
+inline constexpr int kMaskStatic = kGroupDynamic | kGroupBodyTrigger;
+inline constexpr int kMaskStaticTrigger = kGroupDynamic | kGroupKinematic | kGroupBodyTrigger;
+
+// What a Bullet object's user pointer refers to.
+inline constexpr int kKindBody = 1;
+inline constexpr int kKindCollider = 2;
+
+inline constexpr float kDefaultFriction = 0.6f;
+inline constexpr float kTouchDistance = 0.01f; // contact points closer than this count as touching
+inline constexpr float kMaxRayLength = 1.0e5f;
+// A sweep may sink this deep into something before it counts as a hit. Bodies resting on a mesh sit
+// a hair inside it, and without this skin a sideways sweep would snag on every ground vertex.
+inline constexpr float kSweepSkin = 0.01f;
+inline constexpr int kMaxWarnings = 50;
+
+struct BodyRec;
+
+struct ColliderRec {
+    ColliderId id = kNoCollider;
+    BodyId body = kStaticBody;
+    BuiltShape built;
+    btTransform local = btTransform::getIdentity(); // relative to the body's pose, or the world pose
+    bool trigger = false;
+    float friction = kDefaultFriction;
+    FrictionCombine combine = FrictionCombine::Average;
+    std::uint64_t tag = 0;
+    std::unique_ptr<btCollisionObject> object; // static solids and every trigger
+};
+
+struct BodyRec {
+    BodyId id = kStaticBody;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btRigidBody> rb;
+    float mass = 1.f;
+    float linearDrag = 0.f;
+    float angularDrag = 0.05f;
+    Vec3 com{0.f};
+    bool kinematic = false;
+    bool freezePosition = false;
+    bool freezeRotation = false;
+    bool gravity = true;
+    std::uint64_t tag = 0;
+    std::vector<ColliderRec*> solids; // in compound child order
+    std::vector<ColliderRec*> triggers;
+};
+
+inline bool isGhost(const btCollisionObject* o) { return btGhostObject::upcast(o) != nullptr; }
+
+inline BodyRec* bodyOf(const btCollisionObject* o) {
+    return o->getUserIndex() == kKindBody ? static_cast<BodyRec*>(o->getUserPointer()) : nullptr;
+}
+
+// The collider behind one part of a Bullet object; `index` is the compound child for bodies.
+ColliderRec* colliderAt(const btCollisionObject* o, int index);
+// Same, from a collision wrapper: compound children carry their own shape and its collider.
+ColliderRec* colliderAt(const btCollisionObjectWrapper* w, int index);
+
+} // namespace physics_detail
+
+struct PhysicsWorld::Impl {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btGhostPairCallback ghostPairs; // outlives the broadphase that points to it
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+
+    std::map<BodyId, std::unique_ptr<physics_detail::BodyRec>> bodies;
+    std::map<ColliderId, std::unique_ptr<physics_detail::ColliderRec>> colliders;
+    BodyId nextBody = 1;
+    ColliderId nextCollider = 1;
+    Vec3 gravity{0.f, -9.81f, 0.f};
+
+    std::set<std::pair<ColliderId, ColliderId>> touching; // solid pairs in contact after the last step
+    std::vector<TriggerStay> stays;
+    std::vector<ContactStart> starts;
+    mutable int warnings = 0;
+
+    Impl();
+    ~Impl();
+
+    // Bad handles and values are reported on stderr (up to a limit) and then ignored.
+    void warn(const std::string& message) const;
+    physics_detail::BodyRec* body(BodyId id, const char* op) const;
+    physics_detail::ColliderRec* collider(ColliderId id, const char* op) const;
+
+    // The pose of the body's own object, undoing the centre-of-mass shift.
+    btTransform objectTransform(const physics_detail::BodyRec& b) const {
+        return b.rb->getWorldTransform() * physics_detail::shiftBy(-b.com);
+    }
+    void syncTriggers(const physics_detail::BodyRec& b);
+    void rebuildCompound(physics_detail::BodyRec& b);
+    void moveCompoundChildren(physics_detail::BodyRec& b);
+    void updateMassProps(physics_detail::BodyRec& b);
+    void applyMotionFlags(physics_detail::BodyRec& b);
+    void addToWorld(physics_detail::BodyRec& b);
+    // Takes the collider out of Bullet and forgets it; the body's lists must no longer hold it.
+    void destroyCollider(physics_detail::ColliderRec& c);
+
+    void collectContactStarts();
+    void collectTriggerStays();
+    static void preTick(btDynamicsWorld* w, btScalar dt);
+};
+
+} // namespace engine

@@ -1,0 +1,566 @@
+#include "platform/physics_world.hpp"
+
+#include <gtest/gtest.h>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include <cmath>
+
+using namespace engine;
+
+namespace {
+
+constexpr float kDt = 0.02f;
+
+Quat yawPitchRoll(float yawDeg, float pitchDeg, float rollDeg) {
+    return glm::angleAxis(glm::radians(yawDeg), Vec3(0, 1, 0)) * glm::angleAxis(glm::radians(pitchDeg), Vec3(1, 0, 0)) *
+           glm::angleAxis(glm::radians(rollDeg), Vec3(0, 0, 1));
+}
+
+// A flat square of triangles at height 0, like a map's ground mesh.
+ShapeDesc groundMesh(float halfSize, int cells) {
+    std::vector<Vec3> v;
+    std::vector<std::uint32_t> idx;
+    for (int z = 0; z <= cells; ++z)
+        for (int x = 0; x <= cells; ++x)
+            v.emplace_back(-halfSize + 2 * halfSize * x / cells, 0.f, -halfSize + 2 * halfSize * z / cells);
+    for (int z = 0; z < cells; ++z)
+        for (int x = 0; x < cells; ++x) {
+            const std::uint32_t a = z * (cells + 1) + x, b = a + 1, c = a + cells + 1, d = c + 1;
+            idx.insert(idx.end(), {a, c, b, b, c, d});
+        }
+    return ShapeDesc::mesh(v, idx);
+}
+
+class PhysicsWorldTest : public ::testing::Test {
+protected:
+    PhysicsWorld world;
+
+    BodyId box(Vec3 at, Vec3 half = Vec3(0.5f), BodyDesc desc = {}) {
+        desc.pose.position = at;
+        const BodyId b = world.createBody(desc);
+        world.addCollider(b, ShapeDesc::box(half));
+        return b;
+    }
+    ColliderId staticBox(Vec3 at, Vec3 half, float friction = 0.6f, Quat rot = Quat(1, 0, 0, 0)) {
+        return world.addCollider(kStaticBody, ShapeDesc::box(half), Pose{at, rot}, false, friction);
+    }
+    void steps(int n) {
+        for (int i = 0; i < n; ++i) world.step(kDt);
+    }
+};
+
+TEST_F(PhysicsWorldTest, RayHitOnChildColliderNamesItsBodyAndCollider) {
+    BodyDesc desc;
+    desc.useGravity = false;
+    desc.userTag = 77;
+    desc.pose.position = Vec3(0, 0, 10);
+    const BodyId tank = world.createBody(desc);
+    const ColliderId hull = world.addCollider(tank, ShapeDesc::box(Vec3(1, 0.5f, 2)), {}, false, 0.6f, 1);
+    const ColliderId turret = world.addCollider(tank, ShapeDesc::sphere(0.5f), Pose{Vec3(3, 0, 0)}, false, 0.6f, 2);
+    const ColliderId wall = staticBox(Vec3(3, 0, 20), Vec3(5, 5, 0.5f));
+    // A trigger in front of everything must be looked through.
+    world.addCollider(kStaticBody, ShapeDesc::box(Vec3(10, 10, 0.5f)), Pose{Vec3(0, 0, 5)}, true);
+
+    const auto hitTurret = world.raycast(Vec3(3, 0, 0), Vec3(0, 0, 2), 100.f);
+    ASSERT_TRUE(hitTurret);
+    EXPECT_EQ(hitTurret->body, tank);
+    EXPECT_EQ(hitTurret->collider, turret);
+    EXPECT_EQ(hitTurret->colliderTag, 2u);
+    EXPECT_EQ(hitTurret->bodyTag, 77u);
+    EXPECT_NEAR(hitTurret->distance, 9.5f, 1e-3f);
+    EXPECT_NEAR(hitTurret->point.z, 9.5f, 1e-3f);
+    EXPECT_NEAR(hitTurret->normal.z, -1.f, 1e-3f);
+
+    const auto hitHull = world.raycast(Vec3(0, 0, 0), Vec3(0, 0, 1), 100.f);
+    ASSERT_TRUE(hitHull);
+    EXPECT_EQ(hitHull->collider, hull);
+    EXPECT_NEAR(hitHull->distance, 8.f, 1e-3f);
+
+    // A camera ray that ignores its own vehicle sees the wall behind it.
+    const auto past = world.raycast(Vec3(3, 0, 0), Vec3(0, 0, 1), 100.f, tank);
+    ASSERT_TRUE(past);
+    EXPECT_EQ(past->collider, wall);
+    EXPECT_EQ(past->body, kStaticBody);
+    EXPECT_EQ(past->bodyTag, 0u);
+    EXPECT_NEAR(past->distance, 19.5f, 1e-3f);
+
+    EXPECT_FALSE(world.raycast(Vec3(3, 0, 0), Vec3(0, 0, 1), 9.f)); // too short to reach the turret
+    EXPECT_FALSE(world.raycast(Vec3(3, 0, 0), Vec3(0, 0, -1), 100.f));
+
+    // A collider that moves with its body is hit where the body now is.
+    world.setBodyPose(tank, Pose{Vec3(0, 0, 30)});
+    const auto afterMove = world.raycast(Vec3(3, 0, 25), Vec3(0, 0, 1), 100.f);
+    ASSERT_TRUE(afterMove);
+    EXPECT_EQ(afterMove->collider, turret);
+}
+
+TEST_F(PhysicsWorldTest, TriggerReportsEachOverlappingColliderOncePerStep) {
+    const ColliderId zone = world.addCollider(kStaticBody, ShapeDesc::box(Vec3(2, 2, 2)), Pose{Vec3(0, 2, 0)}, true, 0.6f, 9);
+    BodyDesc desc;
+    desc.useGravity = false;
+    desc.pose.position = Vec3(0, 2, 0);
+    const BodyId tank = world.createBody(desc);
+    const ColliderId left = world.addCollider(tank, ShapeDesc::box(Vec3(0.3f)), Pose{Vec3(-1, 0, 0)});
+    const ColliderId right = world.addCollider(tank, ShapeDesc::box(Vec3(0.3f)), Pose{Vec3(1, 0, 0)});
+    // This sphere's bounding box reaches into the zone's corner but the sphere itself does not.
+    BodyDesc missDesc = desc;
+    missDesc.pose.position = Vec3(2.6f, 4.6f, 2.6f);
+    world.addCollider(world.createBody(missDesc), ShapeDesc::sphere(0.7f));
+
+    for (int i = 0; i < 3; ++i) {
+        world.step(kDt);
+        const auto& stays = world.triggerStays();
+        ASSERT_EQ(stays.size(), 2u) << "step " << i;
+        EXPECT_EQ(stays[0].trigger, zone);
+        EXPECT_EQ(stays[0].triggerTag, 9u);
+        EXPECT_EQ(stays[0].other, left);
+        EXPECT_EQ(stays[1].other, right);
+        EXPECT_EQ(stays[0].otherBody, tank);
+    }
+
+    // Half out: only the collider still inside is reported.
+    world.setBodyPose(tank, Pose{Vec3(-2.5f, 2, 0)});
+    world.step(kDt);
+    ASSERT_EQ(world.triggerStays().size(), 1u);
+    EXPECT_EQ(world.triggerStays()[0].other, right);
+
+    world.setBodyPose(tank, Pose{Vec3(20, 2, 0)});
+    world.step(kDt);
+    EXPECT_TRUE(world.triggerStays().empty());
+}
+
+TEST_F(PhysicsWorldTest, TriggerOnABodyMovesWithItAndIgnoresItsOwnColliders) {
+    BodyDesc desc;
+    desc.kinematic = true;
+    const BodyId reactor = world.createBody(desc);
+    world.addCollider(reactor, ShapeDesc::box(Vec3(1)));
+    const ColliderId volume = world.addCollider(reactor, ShapeDesc::sphere(3.f), {}, true);
+    const ColliderId post = staticBox(Vec3(10, 0, 0), Vec3(0.5f));
+
+    world.step(kDt);
+    EXPECT_TRUE(world.triggerStays().empty()) << "its own hull must not count";
+
+    world.moveKinematic(reactor, Pose{Vec3(8, 0, 0)});
+    world.step(kDt);
+    ASSERT_EQ(world.triggerStays().size(), 1u);
+    EXPECT_EQ(world.triggerStays()[0].trigger, volume);
+    EXPECT_EQ(world.triggerStays()[0].triggerBody, reactor);
+    EXPECT_EQ(world.triggerStays()[0].other, post);
+    EXPECT_NEAR(world.colliderWorldPose(volume).position.x, 8.f, 1e-5f);
+}
+
+TEST_F(PhysicsWorldTest, SweepFindsTheFirstSolidObstacle) {
+    world.addCollider(kStaticBody, groundMesh(20.f, 10), {});
+    const ColliderId wall = staticBox(Vec3(3.5f, 1, 0), Vec3(0.5f, 2, 5));
+    world.addCollider(kStaticBody, ShapeDesc::box(Vec3(0.2f, 5, 5)), Pose{Vec3(2, 1, 0)}, true); // a trigger on the way
+    BodyDesc desc;
+    const BodyId tank = box(Vec3(0, 0.5f, 0), Vec3(0.5f), desc);
+    steps(25); // settle on the ground
+
+    struct Case {
+        const char* name;
+        Vec3 dir;
+        float distance;
+        bool hits;
+        float expected;
+    };
+    const Case cases[] = {
+        {"into the wall", Vec3(1, 0, 0), 10.f, true, 2.5f},
+        {"stops short of the wall", Vec3(1, 0, 0), 2.f, false, 0.f},
+        {"down onto the ground it rests on", Vec3(0, -1, 0), 0.2f, true, 0.f},
+        {"sideways along the ground", Vec3(0, 0, 1), 1.f, false, 0.f},
+        {"away from the wall", Vec3(-1, 0, 0), 5.f, false, 0.f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto hit = world.sweep(tank, c.dir, c.distance);
+        ASSERT_EQ(hit.has_value(), c.hits);
+        if (hit) {
+            EXPECT_NEAR(hit->distance, c.expected, 0.03f);
+        }
+    }
+    EXPECT_EQ(world.sweep(tank, Vec3(1, 0, 0), 10.f)->collider, wall);
+
+    // Lifted off the ground, the tank is airborne: nothing within 0.2 below.
+    world.setBodyPose(tank, Pose{Vec3(0, 1.5f, 0)});
+    EXPECT_FALSE(world.sweep(tank, Vec3(0, -1, 0), 0.2f));
+}
+
+TEST_F(PhysicsWorldTest, ForcesAndTorquesFollowTheGameAxes) {
+    BodyDesc desc;
+    desc.useGravity = false;
+    desc.angularDrag = 0.f;
+    struct Case {
+        const char* name;
+        Quat start;
+        Vec3 torque;
+        Space space;
+        Vec3 expectedSpinAxis;
+    };
+    const Case cases[] = {
+        {"world yaw", Quat(1, 0, 0, 0), Vec3(0, 5, 0), Space::World, Vec3(0, 1, 0)},
+        {"local yaw on a yawed body", yawPitchRoll(90, 0, 0), Vec3(0, 5, 0), Space::Local, Vec3(0, 1, 0)},
+        {"local yaw on a body rolled onto its side", yawPitchRoll(0, 0, 90), Vec3(0, 5, 0), Space::Local, Vec3(-1, 0, 0)},
+        {"local pitch on a yawed body", yawPitchRoll(90, 0, 0), Vec3(5, 0, 0), Space::Local, Vec3(0, 0, -1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        desc.pose = Pose{Vec3(0), c.start};
+        const BodyId b = box(Vec3(0), Vec3(0.5f), desc);
+        world.addTorque(b, c.torque, c.space);
+        world.step(kDt);
+        const Vec3 w = world.angularVelocity(b);
+        ASSERT_GT(glm::length(w), 1e-3f);
+        EXPECT_NEAR(glm::dot(glm::normalize(w), c.expectedSpinAxis), 1.f, 1e-4f);
+        world.destroyBody(b);
+    }
+
+    // A positive yaw turns the nose (+z) toward +x, clockwise seen from above.
+    desc.pose = Pose{};
+    const BodyId tank = box(Vec3(0), Vec3(0.5f), desc);
+    for (int i = 0; i < 10; ++i) {
+        world.addTorque(tank, Vec3(0, 2, 0), Space::Local);
+        world.step(kDt);
+    }
+    const Vec3 nose = world.bodyPose(tank).rotation * Vec3(0, 0, 1);
+    EXPECT_GT(nose.x, 0.05f);
+
+    // A relative push along +z drives a body yawed 90 degrees toward +x.
+    desc.pose = Pose{Vec3(0, 0, 10), yawPitchRoll(90, 0, 0)};
+    const BodyId car = box(Vec3(0, 0, 10), Vec3(0.5f), desc);
+    world.addForce(car, Vec3(0, 0, 50), Space::Local);
+    world.step(kDt);
+    const Vec3 v = world.velocity(car);
+    EXPECT_NEAR(v.x, 50.f * kDt, 1e-4f); // continuous: divided by the mass (1) over one step
+    EXPECT_NEAR(v.z, 0.f, 1e-4f);
+    world.step(kDt);
+    EXPECT_NEAR(world.velocity(car).x, 50.f * kDt, 1e-4f) << "a force lasts one step only";
+}
+
+TEST_F(PhysicsWorldTest, ExplosionBelowCentrePushesAwayAndUp) {
+    BodyDesc desc;
+    desc.useGravity = false;
+    desc.mass = 2.f;
+    const BodyId lid = box(Vec3(0), Vec3(0.5f), desc);
+    const Vec3 centre(-3, 0, 0);
+    world.addExplosionForce(lid, 10.f, centre, 6.f, 3.f);
+    const Vec3 v = world.velocity(lid);
+    EXPECT_GT(v.x, 0.f);
+    EXPECT_GT(v.y, 0.f);
+    // Direction from the lowered centre (-3, -3, 0); strength halved at half the radius; impulse / mass.
+    const Vec3 expected = glm::normalize(Vec3(3, 3, 0)) * (10.f * 0.5f / 2.f);
+    EXPECT_NEAR(v.x, expected.x, 1e-4f);
+    EXPECT_NEAR(v.y, expected.y, 1e-4f);
+    EXPECT_NEAR(glm::length(world.angularVelocity(lid)), 0.f, 1e-6f);
+
+    const BodyId far = box(Vec3(20, 0, 0), Vec3(0.5f), desc);
+    world.addExplosionForce(far, 10.f, centre, 6.f, 3.f);
+    EXPECT_EQ(world.velocity(far), Vec3(0.f)) << "outside the radius nothing happens";
+}
+
+TEST_F(PhysicsWorldTest, FrictionPerColliderDecidesWhetherABoxSlidesDownASlope) {
+    const Quat tilt = yawPitchRoll(0, 0, 20); // slope falling toward -x
+    struct Case {
+        const char* name;
+        float boxFriction;
+        float slopeFriction;
+        FrictionCombine combine;
+        bool slides;
+    };
+    const Case cases[] = {
+        {"no friction slides", 0.f, 0.f, FrictionCombine::Average, true},
+        {"grip holds", 1.f, 1.f, FrictionCombine::Average, false},
+        {"minimum of 0 and 1 slides", 0.f, 1.f, FrictionCombine::Minimum, true},
+        {"average of 0 and 1 holds on 20 degrees", 0.f, 1.f, FrictionCombine::Average, false},
+        {"multiply of 0 and 1 slides", 0.f, 1.f, FrictionCombine::Multiply, true},
+        {"maximum of 0 and 1 holds", 0.f, 1.f, FrictionCombine::Maximum, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicsWorld w;
+        w.addCollider(kStaticBody, ShapeDesc::box(Vec3(20, 0.5f, 20)), Pose{Vec3(0), tilt}, false, c.slopeFriction);
+        BodyDesc desc;
+        desc.pose = Pose{tilt * Vec3(0, 1.0f, 0), tilt};
+        const BodyId b = w.createBody(desc);
+        const ColliderId col = w.addCollider(b, ShapeDesc::box(Vec3(0.5f)), {}, false, c.boxFriction);
+        w.setFrictionCombine(col, c.combine);
+        for (int i = 0; i < 20; ++i) w.step(kDt); // settle
+        const Vec3 start = w.bodyPose(b).position;
+        for (int i = 0; i < 50; ++i) w.step(kDt);
+        const float moved = glm::length(w.bodyPose(b).position - start);
+        if (c.slides) {
+            EXPECT_GT(moved, 0.5f);
+        } else {
+            EXPECT_LT(moved, 0.05f);
+        }
+    }
+}
+
+TEST_F(PhysicsWorldTest, ChangingOneCollidersFrictionTakesHoldAtOnce) {
+    // Tracks on a slope: sliding while steering, gripping once the pad is released.
+    const Quat tilt = yawPitchRoll(0, 0, 20);
+    world.addCollider(kStaticBody, ShapeDesc::box(Vec3(30, 0.5f, 30)), Pose{Vec3(0), tilt}, false, 0.f);
+    BodyDesc desc;
+    desc.pose = Pose{tilt * Vec3(0, 0.75f, 0), tilt};
+    const BodyId tank = world.createBody(desc);
+    const Vec3 trackHalf(0.3f, 0.25f, 1.f);
+    const ColliderId left = world.addCollider(tank, ShapeDesc::box(trackHalf), Pose{Vec3(-0.7f, 0, 0)}, false, 0.f);
+    const ColliderId right = world.addCollider(tank, ShapeDesc::box(trackHalf), Pose{Vec3(0.7f, 0, 0)}, false, 0.f);
+    steps(20);
+    EXPECT_GT(glm::length(world.velocity(tank)), 1.f) << "slides with no friction";
+
+    world.setFriction(left, 100.f);
+    world.setFriction(right, 100.f);
+    EXPECT_FLOAT_EQ(world.friction(left), 100.f);
+    world.step(kDt);
+    EXPECT_LT(glm::length(world.velocity(tank)), 0.3f) << "the grip bites in the very next step";
+    steps(30);
+    EXPECT_LT(glm::length(world.velocity(tank)), 0.02f) << "and holds the tank on the slope";
+
+    world.setFriction(left, 0.f);
+    world.setFriction(right, 0.f);
+    steps(20);
+    EXPECT_GT(glm::length(world.velocity(tank)), 1.f) << "slides again once the friction is gone";
+}
+
+TEST_F(PhysicsWorldTest, KinematicAndFrozenBodiesDoNotMoveUnderForce) {
+    staticBox(Vec3(0, -0.5f, 0), Vec3(50, 0.5f, 50));
+    BodyDesc kin;
+    kin.kinematic = true;
+    const BodyId showroom = box(Vec3(0, 5, 0), Vec3(0.5f), kin);
+    BodyDesc frozen;
+    frozen.freezePosition = true;
+    frozen.angularDrag = 0.f;
+    const BodyId pinned = box(Vec3(5, 5, 0), Vec3(0.5f), frozen);
+
+    for (int i = 0; i < 20; ++i) {
+        world.addForce(showroom, Vec3(100, 100, 100));
+        world.addExplosionForce(showroom, 100.f, Vec3(0, 4, 0), 10.f, 1.f);
+        world.addForce(pinned, Vec3(100, 100, 100));
+        world.addTorque(pinned, Vec3(0, 1, 0));
+        world.step(kDt);
+    }
+    EXPECT_EQ(world.bodyPose(showroom).position, Vec3(0, 5, 0));
+    EXPECT_EQ(world.bodyPose(pinned).position, Vec3(5, 5, 0));
+    EXPECT_GT(std::abs(world.angularVelocity(pinned).y), 0.1f) << "a frozen position still turns";
+
+    // The reward box: a kinematic lid made movable falls under gravity.
+    world.setKinematic(showroom, false);
+    EXPECT_FALSE(world.isKinematic(showroom));
+    steps(10);
+    EXPECT_LT(world.bodyPose(showroom).position.y, 4.9f);
+}
+
+TEST_F(PhysicsWorldTest, KinematicBodyPushesDynamicBodies) {
+    BodyDesc kin;
+    kin.kinematic = true;
+    kin.useGravity = false;
+    const BodyId pusher = box(Vec3(0, 0, 0), Vec3(0.5f), kin);
+    BodyDesc free;
+    free.useGravity = false;
+    const BodyId ball = box(Vec3(1.2f, 0, 0), Vec3(0.5f), free);
+    for (int i = 1; i <= 20; ++i) {
+        world.moveKinematic(pusher, Pose{Vec3(0.05f * i, 0, 0)});
+        world.step(kDt);
+    }
+    EXPECT_GT(world.bodyPose(ball).position.x, 1.5f);
+    EXPECT_NEAR(world.velocity(pusher).x, 0.05f / kDt, 1e-3f);
+}
+
+TEST_F(PhysicsWorldTest, DragScalesVelocityByOneOverOnePlusDragTimesStep) {
+    struct Case {
+        float linear, angular;
+    };
+    for (const Case c : {Case{0.f, 0.f}, Case{2.f, 0.5f}, Case{40.f, 100.f}}) {
+        SCOPED_TRACE(c.linear);
+        BodyDesc desc;
+        desc.useGravity = false;
+        desc.linearDrag = c.linear;
+        desc.angularDrag = c.angular;
+        const BodyId b = box(Vec3(0), Vec3(0.5f), desc);
+        world.setVelocity(b, Vec3(10, 0, 0));
+        world.setAngularVelocity(b, Vec3(0, 3, 0));
+        steps(10);
+        EXPECT_NEAR(world.velocity(b).x, 10.f / std::pow(1.f + c.linear * kDt, 10.f), 1e-3f);
+        EXPECT_NEAR(world.angularVelocity(b).y, 3.f / std::pow(1.f + c.angular * kDt, 10.f), 1e-3f);
+        world.destroyBody(b);
+    }
+}
+
+TEST_F(PhysicsWorldTest, CentreOfMassIsWhereTheBodyTurnsAndCanMoveWithoutMovingTheBody) {
+    BodyDesc desc;
+    desc.useGravity = false;
+    desc.angularDrag = 0.f;
+    desc.pose.position = Vec3(0, 3, 0);
+    desc.centerOfMass = Vec3(0, -2, 0);
+    const BodyId spider = box(Vec3(0, 3, 0), Vec3(0.5f), desc);
+    EXPECT_NEAR(world.worldCenterOfMass(spider).y, 1.f, 1e-5f);
+
+    world.setAngularVelocity(spider, Vec3(0, 0, 1));
+    steps(25);
+    // Spinning about the centre of mass: it stays put while the body's origin swings around it.
+    EXPECT_NEAR(glm::length(world.worldCenterOfMass(spider) - Vec3(0, 1, 0)), 0.f, 1e-4f);
+    const Pose swung = world.bodyPose(spider);
+    EXPECT_NEAR(glm::length(swung.position - Vec3(0, 1, 0)), 2.f, 1e-3f);
+    EXPECT_GT(std::abs(swung.position.x), 0.5f);
+
+    world.setAngularVelocity(spider, Vec3(0));
+    world.setCenterOfMass(spider, Vec3(0, -1, 0));
+    const Pose after = world.bodyPose(spider);
+    EXPECT_NEAR(glm::length(after.position - swung.position), 0.f, 1e-4f);
+    EXPECT_NEAR(glm::length(world.worldCenterOfMass(spider) - (swung.position + swung.rotation * Vec3(0, -1, 0))), 0.f, 1e-4f);
+    EXPECT_EQ(world.centerOfMass(spider), Vec3(0, -1, 0));
+    // The colliders did not move with the centre of mass.
+    const auto hit = world.raycast(swung.position + Vec3(0, 0, -5), Vec3(0, 0, 1), 10.f);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->body, spider);
+}
+
+TEST_F(PhysicsWorldTest, ContactStartIsReportedOnceWhenABodyLands) {
+    const ColliderId ground = world.addCollider(kStaticBody, groundMesh(10.f, 8), {}, false, 0.6f, 5);
+    BodyDesc desc;
+    desc.pose.position = Vec3(0.3f, 1.5f, 0.2f);
+    const BodyId tank = world.createBody(desc);
+    const ColliderId turret = world.addCollider(tank, ShapeDesc::sphere(0.3f), Pose{Vec3(0, 1, 0)});
+    const ColliderId hull = world.addCollider(tank, ShapeDesc::box(Vec3(1, 0.3f, 1)), {}, false, 0.6f, 3);
+    (void)turret;
+
+    int starts = 0;
+    for (int i = 0; i < 100; ++i) {
+        world.step(kDt);
+        for (const ContactStart& c : world.contactStarts()) {
+            ++starts;
+            EXPECT_EQ(c.a, ground);
+            EXPECT_EQ(c.b, hull);
+            EXPECT_EQ(c.bodyB, tank);
+            EXPECT_EQ(c.bodyA, kStaticBody);
+            EXPECT_EQ(c.tagA, 5u);
+            EXPECT_EQ(c.tagB, 3u);
+            EXPECT_LT(c.normal.y, -0.9f) << "points from b (the hull) toward a (the ground)";
+        }
+    }
+    EXPECT_EQ(starts, 1);
+    EXPECT_NEAR(world.bodyPose(tank).position.y, 0.3f, 0.05f);
+
+    // Lifted away and dropped again: a new start.
+    world.setBodyPose(tank, Pose{Vec3(0, 2, 0)});
+    starts = 0;
+    for (int i = 0; i < 100; ++i) {
+        world.step(kDt);
+        starts += static_cast<int>(world.contactStarts().size());
+    }
+    EXPECT_EQ(starts, 1);
+}
+
+TEST_F(PhysicsWorldTest, RemovingCollidersAndBodiesTakesThemOutOfEveryQuery) {
+    const ColliderId zone = world.addCollider(kStaticBody, ShapeDesc::box(Vec3(3)), {}, true);
+    BodyDesc desc;
+    desc.useGravity = false;
+    const BodyId b = world.createBody(desc);
+    const ColliderId front = world.addCollider(b, ShapeDesc::box(Vec3(0.5f)), Pose{Vec3(0, 0, 1)});
+    const ColliderId back = world.addCollider(b, ShapeDesc::box(Vec3(0.5f)), Pose{Vec3(0, 0, -1)});
+    const ColliderId bodyTrigger = world.addCollider(b, ShapeDesc::sphere(1.f), {}, true);
+    EXPECT_EQ(world.colliderCount(), 4);
+    EXPECT_EQ(world.triggerCount(), 2);
+
+    world.removeCollider(front);
+    EXPECT_FALSE(world.hasCollider(front));
+    const auto hit = world.raycast(Vec3(0, 0, 10), Vec3(0, 0, -1), 20.f);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider, back);
+    world.step(kDt);
+    // The zone holds the remaining box and the body's trigger; that trigger in turn holds the zone.
+    const auto& stays = world.triggerStays();
+    ASSERT_EQ(stays.size(), 3u);
+    EXPECT_EQ(stays[0].trigger, zone);
+    EXPECT_EQ(stays[0].other, back);
+    EXPECT_EQ(stays[1].trigger, zone);
+    EXPECT_EQ(stays[1].other, bodyTrigger);
+    EXPECT_EQ(stays[2].trigger, bodyTrigger);
+    EXPECT_EQ(stays[2].other, zone);
+
+    world.destroyBody(b);
+    EXPECT_FALSE(world.hasBody(b));
+    EXPECT_EQ(world.bodyCount(), 0);
+    EXPECT_EQ(world.colliderCount(), 1);
+    EXPECT_FALSE(world.raycast(Vec3(0, 0, 10), Vec3(0, 0, -1), 20.f));
+    world.step(kDt);
+    EXPECT_TRUE(world.triggerStays().empty());
+}
+
+TEST_F(PhysicsWorldTest, BadInputIsRefusedWithoutHarm) {
+    const BodyId ghost = 12345;
+    world.addForce(ghost, Vec3(1));
+    world.setBodyPose(ghost, Pose{});
+    world.destroyBody(ghost);
+    world.removeCollider(999);
+    world.setFriction(999, 1.f);
+    EXPECT_EQ(world.bodyPose(ghost).position, Vec3(0));
+    EXPECT_FALSE(world.sweep(ghost, Vec3(1, 0, 0), 1.f));
+    EXPECT_EQ(world.addCollider(ghost, ShapeDesc::box(Vec3(1))), kNoCollider);
+
+    EXPECT_EQ(world.addCollider(kStaticBody, ShapeDesc::convex({})), kNoCollider);
+    EXPECT_EQ(world.addCollider(kStaticBody, ShapeDesc::mesh({Vec3(0), Vec3(1, 0, 0)}, {0, 1, 7})), kNoCollider);
+
+    BodyDesc desc;
+    desc.mass = -3.f;
+    desc.useGravity = false;
+    const BodyId b = world.createBody(desc);
+    EXPECT_EQ(world.mass(b), 1.f);
+    // A triangle mesh on a moving body becomes its convex hull and still collides.
+    const ColliderId hull = world.addCollider(b, groundMesh(1.f, 2));
+    EXPECT_NE(hull, kNoCollider);
+    EXPECT_TRUE(world.raycast(Vec3(0, 5, 0), Vec3(0, -1, 0), 10.f));
+    // A zero-size box is grown to something that still collides.
+    EXPECT_NE(world.addCollider(kStaticBody, ShapeDesc::box(Vec3(0, 1, 1)), Pose{Vec3(10, 0, 0)}), kNoCollider);
+
+    const Pose nan{Vec3(NAN, 0, 0)};
+    world.setBodyPose(b, nan);
+    EXPECT_EQ(world.bodyPose(b).position, Vec3(0));
+    EXPECT_FALSE(world.raycast(Vec3(0), Vec3(0), 10.f));
+    world.step(0.f);
+    world.step(NAN);
+    world.step(kDt);
+    EXPECT_TRUE(std::isfinite(world.bodyPose(b).position.x));
+}
+
+} // namespace
+
+namespace {
+
+// Replays of a battle must match exactly, so two worlds fed the same calls end in the same state.
+TEST(PhysicsWorldReplay, SameCallsGiveBitIdenticalResults) {
+    auto run = [] {
+        PhysicsWorld w;
+        w.addCollider(kStaticBody, groundMesh(20.f, 12), {});
+        w.addCollider(kStaticBody, ShapeDesc::box(Vec3(3)), Pose{Vec3(0, 1, 0)}, true);
+        std::vector<BodyId> bodies;
+        for (int i = 0; i < 5; ++i) {
+            BodyDesc d;
+            d.pose = Pose{Vec3(i * 1.1f - 2.f, 1.f + i, 0.3f * i), yawPitchRoll(17.f * i, 5.f, 0)};
+            d.linearDrag = 0.2f;
+            const BodyId b = w.createBody(d);
+            w.addCollider(b, ShapeDesc::box(Vec3(0.5f, 0.3f, 0.8f)));
+            w.addCollider(b, ShapeDesc::capsule(0.2f, 1.f), Pose{Vec3(0, 0.5f, 0)});
+            bodies.push_back(b);
+        }
+        std::vector<float> trace;
+        for (int s = 0; s < 150; ++s) {
+            for (BodyId b : bodies) {
+                w.addForce(b, Vec3(0, 0, 8), Space::Local);
+                w.addTorque(b, Vec3(0, 2, 0), Space::Local);
+            }
+            w.step(kDt);
+            trace.push_back(static_cast<float>(w.triggerStays().size() + 100 * w.contactStarts().size()));
+        }
+        for (BodyId b : bodies) {
+            const Pose p = w.bodyPose(b);
+            trace.insert(trace.end(), {p.position.x, p.position.y, p.position.z, p.rotation.w, p.rotation.x});
+        }
+        return trace;
+    };
+    EXPECT_EQ(run(), run());
+}
+
+} // namespace
