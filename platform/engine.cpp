@@ -7,6 +7,8 @@
 #include "platform/gestures.hpp"
 #include "platform/gui.hpp"
 #include "platform/input.hpp"
+#include "platform/nav_mesh.hpp"
+#include "platform/path_finder.hpp"
 #include "platform/physics_bridge.hpp"
 #include "platform/resources.hpp"
 #include "platform/scene_file.hpp"
@@ -31,6 +33,7 @@ Engine::Engine(Options options)
     g_current = this;
     m_audio = AudioDevice::open(true, std::cerr);
     m_physics = std::make_unique<PhysicsBridge>();
+    m_paths = std::make_unique<PathFinder>();
     m_input->setScreenSize(m_width, m_height);
 }
 
@@ -80,6 +83,17 @@ void Engine::loadSceneNow(const std::string& name)
     m_sceneName = name;
     SceneFile::load(*this, scenePath(name));
     if (m_physics) m_physics->sceneLoaded(m_scene);
+    buildNavigation();
+}
+
+void Engine::buildNavigation()
+{
+    // The drivable ground is every solid static collider of the scene, as loaded.
+    m_paths->clear();
+    std::vector<Vec3> vertices;
+    std::vector<uint32_t> indices;
+    static_cast<PhysicsBridge&>(*m_physics).staticTriangles(vertices, indices);
+    m_paths->setMesh(indices.empty() ? nullptr : NavMesh::build(vertices, indices, NavBuildSettings{}, std::cerr));
 }
 
 void Engine::fixedStep()
@@ -132,6 +146,7 @@ void Engine::frame(float unscaledDt)
     m_time.time += scaled;
     m_scene.runStarts();
     m_scene.forEachLive([](Component& c) { c.update(); });
+    m_paths->update();
 
     // 4. delayed calls.
     m_scheduler.run(m_time.time);

@@ -6,7 +6,8 @@
 //   1. input       the app has fed this frame's events; gestures are recognised
 //   2. physics     while the accumulator holds a fixed step (at most maxStepsPerFrame):
 //                  starts, fixedUpdate, simulate, trigger-stay and contact-start callbacks
-//   3. update      starts of new components, then update
+//   3. update      starts of new components, then update; then the path finder's work
+//                  (route requests answered in the order they came)
 //   4. delayed     calls scheduled by name that have fallen due (scaled time)
 //   5. lateUpdate  after all updates (trigger evaluations live here)
 //   6. render      the 3D world, when a view is attached
@@ -33,6 +34,7 @@ class Input;
 class Gestures;
 class AudioDevice;
 class PrefsStore;
+class PathFinder;
 
 // The physics seam: the world steps its bodies and reports contacts to components.
 class PhysicsSystem {
@@ -81,6 +83,7 @@ public:
     Gestures& gestures() { return *m_gestures; }
     AudioDevice& audio() { return *m_audio; }
     std::mt19937& random() { return m_random; }
+    PathFinder& pathFinder() { return *m_paths; }
 
     void setAudio(std::unique_ptr<AudioDevice> device);
     void setPhysics(std::unique_ptr<PhysicsSystem> physics);
@@ -112,6 +115,7 @@ public:
 private:
     void fixedStep();
     void guiPass();
+    void buildNavigation();
 
     Options m_options;
     ComponentRegistry m_registry;
@@ -124,6 +128,7 @@ private:
     std::unique_ptr<Gestures> m_gestures;
     std::unique_ptr<AudioDevice> m_audio;
     std::unique_ptr<PhysicsSystem> m_physics;
+    std::unique_ptr<PathFinder> m_paths;
     View* m_view = nullptr;
     std::mt19937 m_random;
     int m_width, m_height;
@@ -137,5 +142,6 @@ inline Engine& engine() { return Engine::current(); }
 inline GameTime& gameTime() { return Engine::current().time(); }
 inline Scene& world() { return Engine::current().scene(); }
 inline Resources& resources() { return Engine::current().resources(); }
+inline PathFinder& pathFinder() { return Engine::current().pathFinder(); }
 
 } // namespace engine
