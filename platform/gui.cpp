@@ -98,6 +98,10 @@ Gui::~Gui() {
     if (m_ctx) ImGui::DestroyContext(m_ctx);
 }
 
+// The game's texts are plain ASCII (plus a degree sign and a times sign); baking only those
+// keeps start-up short.
+static const ImWchar kGlyphRanges[] = {0x0020, 0x007E, 0x00B0, 0x00B0, 0x00D7, 0x00D7, 0};
+
 void Gui::buildFonts() {
     ImGuiIO& io = ImGui::GetIO();
     io.Fonts->TexDesiredWidth = 2048;
@@ -123,7 +127,7 @@ void Gui::buildFonts() {
         if (usable) {
             cfg.FontDataOwnedByAtlas = false; // the bytes live in m_fontData
             f = io.Fonts->AddFontFromMemoryTTF(m_fontData.data(), static_cast<int>(m_fontData.size()),
-                                               static_cast<float>(size), &cfg, io.Fonts->GetGlyphRangesDefault());
+                                               static_cast<float>(size), &cfg, kGlyphRanges);
         } else {
             f = io.Fonts->AddFontDefault(&cfg);
         }
