@@ -87,6 +87,12 @@ void readField(const FieldSource& s, std::string& out)
     out = s.value.get<std::string>();
 }
 
+void readField(const FieldSource& s, Vec2& out)
+{
+    if (!s.value.is_array() || s.value.size() != 2) s.fail("expected [x, y], found " + s.value.dump());
+    out = {number(s, s.value[0]), number(s, s.value[1])};
+}
+
 void readField(const FieldSource& s, Vec3& out)
 {
     if (!s.value.is_array() || s.value.size() != 3) s.fail("expected [x, y, z], found " + s.value.dump());
