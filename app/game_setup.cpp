@@ -1,5 +1,6 @@
 #include "app/game_setup.hpp"
 
+#include "assets/materials.hpp"
 #include "assets/sound_synth.hpp"
 #include "flow/flow_components.hpp"
 #include "platform/engine.hpp"
@@ -11,4 +12,5 @@ void setupGame(engine::Engine& e)
     engine::registerPlatformComponents(e.registry());
     registerFlowComponents(e.registry());
     e.resources().addClipProvider([](std::string_view path) { return synthesizeClip(path); });
+    e.resources().addMaterialProvider([](std::string_view path) { return makeMaterial(path); });
 }
