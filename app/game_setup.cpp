@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "assets/materials.hpp"
 #include "assets/sound_synth.hpp"
 #include "platform/audio_clip.hpp"
 #include "flow/flow_components.hpp"
@@ -23,4 +24,5 @@ void setupGame(engine::Engine& e)
         clip->generator = [name = clip->name] { return synthesizeClip(name)->samples; };
         return clip;
     });
+    e.resources().addMaterialProvider([](std::string_view path) { return makeMaterial(path); });
 }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -26,6 +27,7 @@ void readField(const FieldSource&, bool&);
 void readField(const FieldSource&, int&);
 void readField(const FieldSource&, float&);
 void readField(const FieldSource&, std::string&);
+void readField(const FieldSource&, Vec2&);
 void readField(const FieldSource&, Vec3&);
 void readField(const FieldSource&, Color&);
 void readField(const FieldSource&, std::vector<int>&);
@@ -47,6 +49,16 @@ public:
     {
         m_setters[std::move(name)] = [member](Component& c, const FieldSource& s) {
             readField(s, static_cast<C&>(c).*member);
+        };
+        return *this;
+    }
+    // A field whose value goes through the component's own setter (when setting it has effects).
+    template <class C, class T> FieldTable& setter(std::string name, void (C::*set)(T))
+    {
+        m_setters[std::move(name)] = [set](Component& c, const FieldSource& s) {
+            std::decay_t<T> value{};
+            readField(s, value);
+            (static_cast<C&>(c).*set)(std::move(value));
         };
         return *this;
     }

@@ -80,6 +80,7 @@ void Engine::loadSceneNow(const std::string& name)
     if (!sceneExists(name)) throw SceneError("no scene named \"" + name + "\" (looked for " + scenePath(name).string() + ")");
     m_scene.clearForLoad();
     fogEnabled = false;
+    worldLook = WorldLook{};
     m_sceneName = name;
     SceneFile::load(*this, scenePath(name));
     if (m_physics) m_physics->sceneLoaded(m_scene);

@@ -25,6 +25,7 @@
 #include "platform/game_time.hpp"
 #include "platform/scene.hpp"
 #include "platform/scheduler.hpp"
+#include "platform/world_look.hpp"
 
 namespace engine {
 
@@ -109,8 +110,10 @@ public:
     void quit() { m_quitRequested = true; }
     bool quitRequested() const { return m_quitRequested; }
 
-    // Fog flag of the loaded scene (the renderer reads it).
+    // Fog flag of the loaded scene (the renderer reads it; antiFog switches it off).
     bool fogEnabled = false;
+    // Sky, sunlight and fog look of the loaded scene, from its settings.
+    WorldLook worldLook;
 
 private:
     void fixedStep();

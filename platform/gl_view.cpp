@@ -4,19 +4,87 @@
 
 #include <iostream>
 
+#include "platform/game_object.hpp"
 #include "platform/gui_renderer.hpp"
+#include "platform/render_components.hpp"
 
 namespace engine {
 
-GlView::GlView() : m_gui(GuiRenderer::create(std::cerr)) {}
+namespace {
+
+// A polyline becomes one ribbon per segment, its width running from start to end along the length.
+void addLine(const LineRenderer& line, std::vector<Renderer3D::Line>& out)
+{
+    const std::vector<Vec3> points = line.worldPoints();
+    if (points.size() < 2) return;
+    float total = 0;
+    for (size_t i = 1; i < points.size(); ++i) total += glm::length(points[i] - points[i - 1]);
+    if (!(total > 0)) return;
+    const auto widthAt = [&](float along) {
+        return line.startWidth() + (line.endWidth() - line.startWidth()) * (along / total);
+    };
+    float along = 0;
+    for (size_t i = 1; i < points.size(); ++i) {
+        const float len = glm::length(points[i] - points[i - 1]);
+        Renderer3D::Line seg;
+        seg.a = points[i - 1];
+        seg.b = points[i];
+        seg.startWidth = widthAt(along);
+        seg.endWidth = widthAt(along + len);
+        seg.color = line.color();
+        out.push_back(seg);
+        along += len;
+    }
+}
+
+} // namespace
+
+GlView::GlView() : m_gui(GuiRenderer::create(std::cerr)), m_world(Renderer3D::create(std::cerr)) {}
 
 GlView::~GlView() = default;
 
-void GlView::renderWorld(Scene&, int width, int height)
+void GlView::renderWorld(Scene& scene, int width, int height)
 {
-    glViewport(0, 0, width, height);
-    glClearColor(0.f, 0.f, 0.f, 1.f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const Engine* engine = Engine::exists() ? &Engine::current() : nullptr;
+    const WorldLook look = engine ? engine->worldLook : WorldLook{};
+    const Camera* camera = Camera::mainIn(scene);
+    if (!camera || !m_world) {
+        glViewport(0, 0, width, height);
+        glClearColor(look.sky.r, look.sky.g, look.sky.b, 1.f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        return;
+    }
+
+    m_items.clear();
+    m_lines.clear();
+    m_particles.clear();
+    for (Component* c : scene.components()) {
+        if (!c->isActiveAndEnabled()) continue;
+        if (auto* mesh = dynamic_cast<MeshRenderer*>(c)) {
+            if (!mesh->mesh()) continue;
+            Renderer3D::DrawItem item;
+            item.mesh = mesh->mesh().get();
+            item.model = mesh->gameObject().localToWorld();
+            item.material = mesh->material();
+            m_items.push_back(std::move(item));
+        } else if (auto* line = dynamic_cast<LineRenderer*>(c)) {
+            addLine(*line, m_lines);
+        } else if (auto* particles = dynamic_cast<ParticleSystem*>(c)) {
+            if (particles->emitterIfAny()) particles->emitterIfAny()->appendParticles(m_particles);
+        }
+    }
+
+    Renderer3D::DirectionalLight light;
+    light.direction = look.lightDirection;
+    light.color = look.lightColor;
+    light.intensity = look.lightIntensity;
+    light.ambient = look.ambient;
+    Renderer3D::Fog fog;
+    fog.enabled = engine && engine->fogEnabled;
+    fog.color = look.fogColor;
+    fog.start = look.fogStart;
+    fog.end = look.fogEnd;
+    m_world->render(camera->lens(), width, height, m_items, m_lines, m_particles, light, fog, look.sky);
 }
 
 void GlView::renderGui(Gui& gui, int width, int height)

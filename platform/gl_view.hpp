@@ -1,9 +1,11 @@
 #pragma once
-// The view on a GL context: clears the frame, draws the 3D world, then the GUI over it.
+// The view on a GL context: draws the 3D world through the main camera, then the GUI over it.
 #include <iosfwd>
 #include <memory>
+#include <vector>
 
 #include "platform/engine.hpp"
+#include "platform/renderer3d.hpp"
 
 namespace engine {
 
@@ -14,11 +16,18 @@ public:
     // Needs the window's GL context current.
     GlView();
     ~GlView() override;
+    // Every visible mesh, line and particle stream of the scene, lit and fogged as the scene's
+    // settings say; with no camera the frame is the bare sky.
     void renderWorld(Scene& scene, int width, int height) override;
     void renderGui(Gui& gui, int width, int height) override;
 
 private:
     std::unique_ptr<GuiRenderer> m_gui;
+    std::unique_ptr<Renderer3D> m_world;
+    // Reused each frame so a steady scene allocates nothing.
+    std::vector<Renderer3D::DrawItem> m_items;
+    std::vector<Renderer3D::Line> m_lines;
+    std::vector<Renderer3D::Particle> m_particles;
 };
 
 } // namespace engine

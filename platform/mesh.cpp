@@ -291,4 +291,21 @@ Mesh Mesh::heightfield(float width, float depth, int cellsX, int cellsZ,
     return m;
 }
 
+bool Mesh::fromShape(std::string_view shape, Vec3 size, Mesh& out)
+{
+    const Vec3 sz{safeSize(size.x), safeSize(size.y), safeSize(size.z)};
+    // Large floors get more cells so fog and light vary across them.
+    const auto cells = [](float extent) { return std::clamp(static_cast<int>(std::ceil(extent / 10.0f)), 1, 64); };
+    if (shape == "box") out = box(sz);
+    else if (shape == "wedge") out = wedge(sz);
+    else if (shape == "sphere") out = sphere(sz.x * 0.5f);
+    else if (shape == "cylinder") out = cylinder(sz.x * 0.5f, sz.y);
+    else if (shape == "cone") out = cone(sz.x * 0.5f, sz.y);
+    else if (shape == "capsule") out = capsule(sz.x * 0.5f, sz.y);
+    else if (shape == "plane") out = plane(sz.x, sz.z, cells(sz.x), cells(sz.z));
+    else if (shape == "ring") out = ring((sz.x - sz.y) * 0.5f, sz.y * 0.5f);
+    else return false;
+    return true;
+}
+
 } // namespace engine

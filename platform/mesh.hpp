@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -70,6 +71,10 @@ struct Mesh {
     // A ring in the xz plane around y (torus), for wheels, hoops and capture-point marks.
     static Mesh ring(float majorRadius, float minorRadius, int segments = 32, int sides = 12);
     // Terrain over x in [0, width], z in [0, depth], height from the function; normals follow the slope.
+    // A primitive by its scene-file name, sized by one vector: box and wedge x, y, z; sphere x is the
+    // diameter; cylinder, cone and capsule x is the diameter and y the height; plane x by z; ring x is
+    // the outer diameter and y the tube thickness. False for a name it does not know.
+    static bool fromShape(std::string_view shape, Vec3 size, Mesh& out);
     static Mesh heightfield(float width, float depth, int cellsX, int cellsZ,
                             const std::function<float(float x, float z)>& height);
 };

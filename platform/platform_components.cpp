@@ -3,6 +3,7 @@
 #include "platform/audio_source.hpp"
 #include "platform/component_registry.hpp"
 #include "platform/physics_components.hpp"
+#include "platform/render_components.hpp"
 
 namespace engine {
 
@@ -14,6 +15,10 @@ void registerPlatformComponents(ComponentRegistry& r)
     SphereCollider::describe(r.add<SphereCollider>("SphereCollider"));
     CapsuleCollider::describe(r.add<CapsuleCollider>("CapsuleCollider"));
     MeshCollider::describe(r.add<MeshCollider>("MeshCollider"));
+    MeshRenderer::describe(r.add<MeshRenderer>("MeshRenderer"));
+    Camera::describe(r.add<Camera>("Camera"));
+    LineRenderer::describe(r.add<LineRenderer>("LineRenderer"));
+    ParticleSystem::describe(r.add<ParticleSystem>("ParticleSystem"));
 }
 
 } // namespace engine

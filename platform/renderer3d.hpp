@@ -58,10 +58,7 @@ public:
         float size = 1.0f;
         Color color;
     };
-    struct Ray {
-        Vec3 origin{0};
-        Vec3 direction{0, 0, 1};
-    };
+    using Ray = engine::Ray;
 
     // Needs a current GL 3.3 core (or GLES 3.0) context; nullptr with a message when the shaders fail.
     static std::unique_ptr<Renderer3D> create(std::ostream& err);

@@ -1,11 +1,14 @@
 #include "platform/resources.hpp"
 
+#include <algorithm>
+#include <cstdio>
 #include <iostream>
 
 #include "platform/audio_clip.hpp"
 #include "platform/engine.hpp"
 #include "platform/font.hpp"
 #include "platform/gui_style.hpp"
+#include "platform/mesh.hpp"
 #include "platform/scene_file.hpp"
 #include "platform/texture.hpp"
 
@@ -66,6 +69,21 @@ std::shared_ptr<Material> Resources::material(std::string_view path)
     auto r = cached(m_materials, m_materialProviders, path);
     if (!r) reportMissing("material", path);
     return r;
+}
+
+std::shared_ptr<const Mesh> Resources::shapeMesh(std::string_view shape, Vec3 size)
+{
+    char key[160];
+    std::snprintf(key, sizeof key, "%.*s %g %g %g", static_cast<int>(std::min<size_t>(shape.size(), 64)), shape.data(),
+                  size.x, size.y, size.z);
+    if (auto it = m_meshes.find(std::string_view(key)); it != m_meshes.end()) return it->second;
+    auto mesh = std::make_shared<Mesh>();
+    if (!Mesh::fromShape(shape, size, *mesh)) {
+        reportMissing("shape", shape);
+        return nullptr;
+    }
+    m_meshes.emplace(key, mesh);
+    return mesh;
 }
 
 bool Resources::prefabExists(std::string_view path) const
@@ -138,9 +156,10 @@ size_t Resources::unloadUnused()
     sweep(m_clips);
     sweep(m_textures);
     sweep(m_materials);
+    sweep(m_meshes);
     return dropped;
 }
 
-size_t Resources::cachedCount() const { return m_clips.size() + m_textures.size() + m_materials.size(); }
+size_t Resources::cachedCount() const { return m_clips.size() + m_textures.size() + m_materials.size() + m_meshes.size(); }
 
 } // namespace engine

@@ -18,6 +18,7 @@ struct AudioClip;
 class Font;
 class Texture;
 struct Material;
+struct Mesh;
 class GameObject;
 class Scene;
 class SceneFile;
@@ -44,6 +45,9 @@ public:
     std::shared_ptr<Texture> texture(std::string_view path);
     std::shared_ptr<Font> font(std::string_view path);
     std::shared_ptr<Material> material(std::string_view path);
+    // The mesh of a primitive ("box", "sphere" … as Mesh::fromShape names them), shared by every
+    // renderer of the same shape and size; nullptr, reported once, for an unknown shape.
+    std::shared_ptr<const Mesh> shapeMesh(std::string_view shape, Vec3 size);
     bool prefabExists(std::string_view path) const;
     // Builds a prefab's content into an existing object (not woken); false when missing.
     bool buildInto(std::string_view path, GameObject& root);
@@ -67,6 +71,7 @@ private:
     std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> m_clips;
     std::map<std::string, std::shared_ptr<Texture>, std::less<>> m_textures;
     std::map<std::string, std::shared_ptr<Material>, std::less<>> m_materials;
+    std::map<std::string, std::shared_ptr<const Mesh>, std::less<>> m_meshes;
     std::shared_ptr<Font> m_font;
     std::set<std::string, std::less<>> m_reported;
 };

@@ -4,7 +4,9 @@
 //  3. the two entry points
 #include "platform/scene_file.hpp"
 
+#include <algorithm>
 #include <fstream>
+#include <iostream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -85,6 +87,12 @@ void readField(const FieldSource& s, std::string& out)
 {
     if (!s.value.is_string()) s.fail("expected a text, found " + s.value.dump());
     out = s.value.get<std::string>();
+}
+
+void readField(const FieldSource& s, Vec2& out)
+{
+    if (!s.value.is_array() || s.value.size() != 2) s.fail("expected [x, y], found " + s.value.dump());
+    out = {number(s, s.value[0]), number(s, s.value[1])};
 }
 
 void readField(const FieldSource& s, Vec3& out)
@@ -291,6 +299,51 @@ void resolveAll(BuildContext& ctx)
     ctx.resolvers.clear();
 }
 
+// The scene's look: sky, sunlight and fog. Everything not given keeps the engine's defaults.
+void readSettings(const json& s, BuildContext& ctx)
+{
+    if (!s.is_object()) throw SceneError(ctx.file + ": /settings: expected an object");
+    Engine& e = ctx.engine;
+    WorldLook& look = e.worldLook;
+    const auto read = [&](const json& obj, const char* key, const std::string& at, auto& out) {
+        if (obj.contains(key)) readField(FieldSource(obj[key], at + "/" + key, ctx), out);
+    };
+    for (auto it = s.begin(); it != s.end(); ++it) {
+        static const char* known[] = {"fog", "fogColor", "fogStart", "fogEnd", "sky", "light"};
+        if (std::find_if(std::begin(known), std::end(known), [&](const char* k) { return it.key() == k; }) ==
+            std::end(known))
+            throw SceneError(ctx.file + ": /settings: unknown key \"" + it.key() + "\"");
+    }
+    read(s, "fog", "/settings", e.fogEnabled);
+    read(s, "fogColor", "/settings", look.fogColor);
+    read(s, "fogStart", "/settings", look.fogStart);
+    read(s, "fogEnd", "/settings", look.fogEnd);
+    read(s, "sky", "/settings", look.sky);
+    if (s.contains("light")) {
+        const json& l = s["light"];
+        if (!l.is_object()) throw SceneError(ctx.file + ": /settings/light: expected an object");
+        for (auto it = l.begin(); it != l.end(); ++it) {
+            static const char* known[] = {"direction", "color", "intensity", "ambient"};
+            if (std::find_if(std::begin(known), std::end(known), [&](const char* k) { return it.key() == k; }) ==
+                std::end(known))
+                throw SceneError(ctx.file + ": /settings/light: unknown key \"" + it.key() + "\"");
+        }
+        read(l, "direction", "/settings/light", look.lightDirection);
+        read(l, "color", "/settings/light", look.lightColor);
+        read(l, "intensity", "/settings/light", look.lightIntensity);
+        read(l, "ambient", "/settings/light", look.ambient);
+    }
+    if (!(look.fogEnd > look.fogStart)) {
+        std::cerr << "zolt: " << ctx.file << ": /settings: fogEnd must lie beyond fogStart; the fog ends "
+                  << look.fogStart + 1 << " units out\n";
+        look.fogEnd = look.fogStart + 1;
+    }
+    if (glm::length(look.lightDirection) < 1e-6f) {
+        std::cerr << "zolt: " << ctx.file << ": /settings/light/direction: a zero direction; the light falls straight down\n";
+        look.lightDirection = {0, -1, 0};
+    }
+}
+
 } // namespace
 
 // --- 3. the two entry points -------------------------------------------------------------
@@ -301,14 +354,7 @@ std::vector<GameObject*> SceneFile::load(Engine& engine, const std::filesystem::
     BuildContext ctx{engine, file.string(), {}, {}};
     if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
         throw SceneError(ctx.file + ": expected an object with a list \"objects\"");
-    if (doc.contains("settings")) {
-        const json& s = doc["settings"];
-        if (s.contains("fog")) {
-            bool fog = false;
-            readField(FieldSource(s["fog"], "/settings/fog", ctx), fog);
-            engine.fogEnabled = fog;
-        }
-    }
+    if (doc.contains("settings")) readSettings(doc["settings"], ctx);
     std::vector<GameObject*> roots;
     const json& objects = doc["objects"];
     for (size_t i = 0; i < objects.size(); ++i) {
