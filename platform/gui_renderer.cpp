@@ -1,5 +1,6 @@
 #include "platform/gui_renderer.hpp"
 
+#include "platform/gl_shader.hpp"
 #include "platform/gui.hpp"
 #include "platform/texture.hpp"
 
@@ -38,24 +39,6 @@ void main() {
     oColor = vColor * texture(uTex, vUV);
 }
 )";
-
-GLuint compile(GLenum type, const std::string& src, std::ostream& err) {
-    GLuint s = glCreateShader(type);
-    const char* p = src.c_str();
-    glShaderSource(s, 1, &p, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        err << "gui renderer: " << (type == GL_VERTEX_SHADER ? "vertex" : "fragment") << " shader failed: " << log
-            << "\n";
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
 
 // GL state the GUI changes and puts back, so the 3D renderer's settings survive the GUI pass.
 struct SavedState {
@@ -111,28 +94,8 @@ std::unique_ptr<GuiRenderer> GuiRenderer::create(std::ostream& err) {
 
 bool GuiRenderer::build(std::ostream& err) {
     m_gles = !epoxy_is_desktop_gl();
-    const std::string prefix = m_gles ? "#version 300 es\nprecision mediump float;\n" : "#version 330 core\n";
-    GLuint vs = compile(GL_VERTEX_SHADER, prefix + kVertexBody, err);
-    GLuint fs = compile(GL_FRAGMENT_SHADER, prefix + kFragmentBody, err);
-    if (!vs || !fs) {
-        if (vs) glDeleteShader(vs);
-        if (fs) glDeleteShader(fs);
-        return false;
-    }
-    m_program = glCreateProgram();
-    glAttachShader(m_program, vs);
-    glAttachShader(m_program, fs);
-    glLinkProgram(m_program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(m_program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetProgramInfoLog(m_program, sizeof log, nullptr, log);
-        err << "gui renderer: shader link failed: " << log << "\n";
-        return false;
-    }
+    m_program = buildShaderProgram(kVertexBody, kFragmentBody, "gui renderer", err);
+    if (!m_program) return false;
     m_projLoc = glGetUniformLocation(m_program, "uProj");
     m_texLoc = glGetUniformLocation(m_program, "uTex");
     glGenVertexArrays(1, &m_vao);

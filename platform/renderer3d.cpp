@@ -1,6 +1,7 @@
 // Sections: shader sources · GPU resources (meshes, textures) · set-up · frame · sprites · projection maths
 #include "renderer3d.hpp"
 
+#include "gl_shader.hpp"
 #include "texture.hpp"
 
 #include <epoxy/gl.h>
@@ -140,59 +141,6 @@ enum SpriteUniform { sViewProj, sCameraPos, sFogOn, sFogColor, sFogStart, sFogEn
 const std::vector<const char*> kSpriteUniformNames = {"uViewProj", "uCameraPos", "uFogOn", "uFogColor", "uFogStart",
                                                       "uFogEnd"};
 
-// The same sources serve desktop GL 3.3 and GLES 3.0; only the header differs.
-std::string shaderHeader()
-{
-    return epoxy_is_desktop_gl() ? "#version 330 core\n" : "#version 300 es\nprecision highp float;\n";
-}
-
-unsigned compileShader(GLenum type, const char* source, std::ostream& err)
-{
-    const std::string full = shaderHeader() + source;
-    const char* text = full.c_str();
-    const GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &text, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        err << "renderer3d: " << (type == GL_VERTEX_SHADER ? "vertex" : "fragment")
-            << " shader failed to compile: " << log << "\n";
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
-unsigned linkProgram(const char* vertex, const char* fragment, std::ostream& err)
-{
-    const unsigned vs = compileShader(GL_VERTEX_SHADER, vertex, err);
-    const unsigned fs = compileShader(GL_FRAGMENT_SHADER, fragment, err);
-    if (!vs || !fs) {
-        if (vs) glDeleteShader(vs);
-        if (fs) glDeleteShader(fs);
-        return 0;
-    }
-    const GLuint program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetProgramInfoLog(program, sizeof log, nullptr, log);
-        err << "renderer3d: shader program failed to link: " << log << "\n";
-        glDeleteProgram(program);
-        return 0;
-    }
-    return program;
-}
-
 glm::vec3 rgb(Color c) { return {c.r, c.g, c.b}; }
 
 } // namespace
@@ -328,8 +276,8 @@ bool Renderer3D::init(std::ostream& err)
     // Errors left over from whoever used the context before are not ours.
     while (glGetError() != GL_NO_ERROR) {
     }
-    m_meshProgram.id = linkProgram(kMeshVertex, kMeshFragment, err);
-    m_spriteProgram.id = linkProgram(kSpriteVertex, kSpriteFragment, err);
+    m_meshProgram.id = buildShaderProgram(kMeshVertex, kMeshFragment, "renderer3d", err);
+    m_spriteProgram.id = buildShaderProgram(kSpriteVertex, kSpriteFragment, "renderer3d", err);
     if (!m_meshProgram.id || !m_spriteProgram.id)
         return false;
     for (const char* name : kMeshUniformNames)
