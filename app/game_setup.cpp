@@ -4,16 +4,19 @@
 
 #include "assets/materials.hpp"
 #include "assets/sound_synth.hpp"
+#include "assets/vehicle_models.hpp"
 #include "platform/audio_clip.hpp"
 #include "flow/flow_components.hpp"
 #include "platform/engine.hpp"
 #include "platform/platform_components.hpp"
 #include "platform/resources.hpp"
+#include "vehicles/vehicle_components.hpp"
 
 void setupGame(engine::Engine& e)
 {
     engine::registerPlatformComponents(e.registry());
     registerFlowComponents(e.registry());
+    registerVehicleComponents(e.registry());
     e.resources().addClipProvider([](std::string_view path) -> std::shared_ptr<engine::AudioClip> {
         if (!path.starts_with("music/")) return synthesizeClip(path);
         // Music loops take a few milliseconds each to make: make them when they first play.
@@ -25,4 +28,5 @@ void setupGame(engine::Engine& e)
         return clip;
     });
     e.resources().addMaterialProvider([](std::string_view path) { return makeMaterial(path); });
+    addVehicleModels(e.resources());
 }

@@ -1,0 +1,9 @@
+#include "vehicles/vehicle_components.hpp"
+
+#include "platform/component_registry.hpp"
+#include "vehicles/vehicle_stats.hpp"
+
+void registerVehicleComponents(engine::ComponentRegistry& registry)
+{
+    vehicle_stats::describe(registry.add<vehicle_stats>("vehicle_stats"));
+}
