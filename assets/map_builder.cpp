@@ -104,16 +104,26 @@ float MapBuilder::groundHeight(const MapSpec& m, float x, float z)
     const float k1 = 2 * kPi / m.reliefWave, k2 = 2 * kPi / m.reliefWave2;
     float h = m.reliefAmp * std::sin(k1 * x) * std::cos(k1 * 0.8f * z + m.phase) +
               m.reliefAmp2 * std::sin(k2 * (0.6f * x + 0.8f * z));
-    // The floor climbs toward the cliffs, so the arena reads as a basin.
-    const float edge = std::max(std::fabs(x), std::fabs(z));
-    h += m.bermHeight * smoothstep(kHalfSize - 12, kHalfSize, edge);
+    // The waves calm down toward the cliffs, where the floor climbs (last, below).
+    // A rounded square: its corners climb as smoothly as its sides.
+    const float edge = std::pow(std::pow(std::fabs(x), 8.0f) + std::pow(std::fabs(z), 8.0f), 0.125f);
+    const float nearEdge = smoothstep(kHalfSize - 14, kHalfSize, edge);
+    h *= 1 - 0.85f * nearEdge;
+    // Shallow old craters, each mirrored through the centre like everything else.
+    for (const MapDent& d : m.dents)
+        for (float sgn : {1.0f, -1.0f}) {
+            const float r = std::sqrt((x - sgn * d.x) * (x - sgn * d.x) + (z - sgn * d.z) * (z - sgn * d.z)) / d.radius;
+            if (r < 1.6f) h += d.depth * (0.35f * std::exp(-(r - 1) * (r - 1) * 12) - std::exp(-r * r * 2.5f));
+        }
     for (const MapPit& p : allPits(m)) {
         const float d = pitDistance(p, x, z);
-        const float rim = p.rimHeight * std::exp(-(d - p.rimRadius) * (d - p.rimRadius) / 6.0f);
+        const float rim = p.rimHeight * std::exp(-(d - p.rimRadius) * (d - p.rimRadius) / 10.0f);
         h = mix(-p.depth, h + rim, smoothstep(p.bottomRadius, p.rimRadius, d));
     }
     for (const MapPad& p : allPads(m)) h = mix(p.height, h, smoothstep(p.radius, p.radius + kPadBlend, padDistance(p, x, z)));
-    return h;
+    // The floor climbs toward the cliffs, pads included, so the arena reads as a basin and no
+    // pad meets the climb with a step.
+    return h + m.bermHeight * nearEdge;
 }
 
 // --- 2. meshes ---------------------------------------------------------------------------
@@ -246,9 +256,11 @@ std::shared_ptr<engine::Texture> rockPicture()
     for (int py = 0; py < kSize; ++py)
         for (int px = 0; px < kSize; ++px) {
             const float u = (px + 0.5f) / kSize, v = (py + 0.5f) / kSize;
-            const float layers = fbm(u * 0.25f, v, 4, 3, 5);
+            // Bands of strata across the stone, broken by blotches and a fine grain.
+            const float strata = 0.5f + 0.5f * std::sin((v * 9 + fbm(u, v, 4, 3, 5) * 3) * 2 * kPi);
+            const float blotch = fbm(u, v, 8, 3, 7);
             const float grain = fbm(u, v, 32, 2, 9);
-            const float g = std::clamp(0.72f + 0.22f * layers + 0.16f * grain, 0.0f, 1.0f);
+            const float g = std::clamp(0.6f + 0.07f * strata + 0.25f * blotch + 0.18f * grain, 0.0f, 1.0f);
             tex->setPixel(px, py, {g, g, g, 1});
         }
     return tex;
@@ -405,8 +417,18 @@ public:
     void outskirts()
     {
         GameObject* far = object("outskirts", {0, 0, 0});
-        GameObject* floor = object("farFloor", {0, m_map.bermHeight - 0.5f, 0}, 0, far);
-        dress(*floor, shared(Mesh::plane(700, 700, 8, 8)), m_map.farHills, false, {40, 40});
+        // Four strips round the arena (never under it: the arena floor dips below their height).
+        constexpr float kReach = 350, kInner = MapBuilder::kHalfSize + 2;
+        const float stripWidth = kReach - kInner;
+        for (int side = 0; side < 4; ++side) {
+            const float mid = kInner + stripWidth * 0.5f;
+            const bool alongX = side < 2;
+            const float sign = side % 2 ? -1.0f : 1.0f;
+            const Vec3 at = alongX ? Vec3{0, m_map.bermHeight - 0.3f, sign * mid} : Vec3{sign * mid, m_map.bermHeight - 0.3f, 0};
+            GameObject* floor = object("farFloor" + std::to_string(side), at, 0, far);
+            const Vec2 size = alongX ? Vec2{2 * kReach, stripWidth} : Vec2{stripWidth, 2 * kInner};
+            dress(*floor, shared(Mesh::plane(size.x, size.y, 6, 6)), m_map.farHills, false, {size.x / 12, size.y / 12});
+        }
         std::mt19937 rng(m_map.seed + 1);
         std::uniform_real_distribution<float> u(0, 1);
         for (int i = 0; i < 28; ++i) {

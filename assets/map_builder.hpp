@@ -28,6 +28,11 @@ struct MapPit {
     float x = 0, z = 0, bottomRadius = 5, rimRadius = 9, depth = 7, stretchZ = 1, rimHeight = 0.8f;
 };
 
+// A shallow crater in the floor, drivable in and out: a dip with a low rim.
+struct MapDent {
+    float x = 0, z = 0, radius = 4, depth = 0.5f;
+};
+
 enum class MapPieceKind { Slab, Boulder, Spire, Ramp, Mesa };
 
 // One piece of cover or climbing: size is x (width), y (height), z (length) before the yaw.
@@ -51,6 +56,7 @@ struct MapSpec {
     unsigned seed = 1;                   // the picture's grain and the far hills
     std::vector<MapPad> pads;            // one half; mirrored through the centre
     std::vector<MapPit> pits;            // one half; mirrored
+    std::vector<MapDent> dents;          // one half; mirrored
     std::vector<MapPiece> pieces;        // one half; mirrored
 };
 
