@@ -115,12 +115,19 @@ float MapBuilder::groundHeight(const MapSpec& m, float x, float z)
             const float r = std::sqrt((x - sgn * d.x) * (x - sgn * d.x) + (z - sgn * d.z) * (z - sgn * d.z)) / d.radius;
             if (r < 1.6f) h += d.depth * (0.35f * std::exp(-(r - 1) * (r - 1) * 12) - std::exp(-r * r * 2.5f));
         }
-    for (const MapPit& p : allPits(m)) {
-        const float d = pitDistance(p, x, z);
-        const float rim = p.rimHeight * std::exp(-(d - p.rimRadius) * (d - p.rimRadius) / 10.0f);
-        h = mix(-p.depth, h + rim, smoothstep(p.bottomRadius, p.rimRadius, d));
-    }
-    for (const MapPad& p : allPads(m)) h = mix(p.height, h, smoothstep(p.radius, p.radius + kPadBlend, padDistance(p, x, z)));
+    // Pits and pads of the listed half, then their mirror images (read in place: this runs
+    // hundreds of thousands of times while the ground's picture is made).
+    for (float sgn : {1.0f, -1.0f})
+        for (const MapPit& p : m.pits) {
+            const float d = pitDistance(p, sgn * x, sgn * z);
+            const float rim = p.rimHeight * std::exp(-(d - p.rimRadius) * (d - p.rimRadius) / 10.0f);
+            h = mix(-p.depth, h + rim, smoothstep(p.bottomRadius, p.rimRadius, d));
+        }
+    for (float sgn : {1.0f, -1.0f})
+        for (const MapPad& p : m.pads) {
+            if (sgn < 0 && p.x == 0 && p.z == 0) continue; // its own mirror image
+            h = mix(p.height, h, smoothstep(p.radius, p.radius + kPadBlend, padDistance(p, sgn * x, sgn * z)));
+        }
     // The floor climbs toward the cliffs, pads included, so the arena reads as a basin and no
     // pad meets the climb with a step.
     return h + m.bermHeight * nearEdge;
