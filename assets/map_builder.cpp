@@ -62,7 +62,7 @@ constexpr float kPadBlend = 7.0f; // metres over which the relief eases into a p
 
 } // namespace
 
-std::vector<MapPiece> MapBuilder::allPieces(const MapSpec& map)
+std::vector<MapPiece> MapBuilder::allPieces(const MapPlan& map)
 {
     std::vector<MapPiece> out = map.pieces;
     for (MapPiece p : map.pieces) {
@@ -74,7 +74,7 @@ std::vector<MapPiece> MapBuilder::allPieces(const MapSpec& map)
     return out;
 }
 
-std::vector<MapPit> MapBuilder::allPits(const MapSpec& map)
+std::vector<MapPit> MapBuilder::allPits(const MapPlan& map)
 {
     std::vector<MapPit> out = map.pits;
     for (MapPit p : map.pits) {
@@ -85,7 +85,7 @@ std::vector<MapPit> MapBuilder::allPits(const MapSpec& map)
     return out;
 }
 
-std::vector<MapPad> MapBuilder::allPads(const MapSpec& map)
+std::vector<MapPad> MapBuilder::allPads(const MapPlan& map)
 {
     std::vector<MapPad> out = map.pads;
     for (MapPad p : map.pads) {
@@ -97,7 +97,7 @@ std::vector<MapPad> MapBuilder::allPads(const MapSpec& map)
     return out;
 }
 
-float MapBuilder::groundHeight(const MapSpec& m, float x, float z)
+float MapBuilder::groundHeight(const MapPlan& m, float x, float z)
 {
     // The rolling relief; the second wave runs across the first so no two hills look alike.
     // Both are point-symmetric, as the whole arena is.
@@ -135,7 +135,7 @@ float MapBuilder::groundHeight(const MapSpec& m, float x, float z)
 
 // --- 2. meshes ---------------------------------------------------------------------------
 
-Mesh MapBuilder::groundMesh(const MapSpec& map)
+Mesh MapBuilder::groundMesh(const MapPlan& map)
 {
     const float size = 2 * kHalfSize;
     Mesh m = Mesh::heightfield(size, size, kGroundCells, kGroundCells,
@@ -224,7 +224,7 @@ float fbm(float u, float v, int baseCells, int octaves, unsigned seed)
 
 // The whole floor in one picture: the palette laid out by large patches, darkened in pits and
 // on slopes, lightened on rims and crests, with a fine grain over everything.
-std::shared_ptr<engine::Texture> groundPicture(const MapSpec& m)
+std::shared_ptr<engine::Texture> groundPicture(const MapPlan& m)
 {
     constexpr int kSize = 512;
     auto tex = std::make_shared<engine::Texture>(kSize, kSize);
@@ -279,7 +279,7 @@ std::shared_ptr<engine::Texture> MapBuilder::texture(std::string_view path)
 {
     if (path == "maps/rock") return rockPicture();
     if (!path.starts_with("maps/") || !path.ends_with("/ground")) return nullptr;
-    const MapSpec* m = spec(path.substr(0, path.size() - 7));
+    const MapPlan* m = plan(path.substr(0, path.size() - 7));
     return m ? groundPicture(*m) : nullptr;
 }
 
@@ -289,7 +289,7 @@ namespace {
 
 class Assembler {
 public:
-    Assembler(GameObject& root, const MapSpec& map, engine::Resources& res) : m_root(root), m_map(map), m_res(res)
+    Assembler(GameObject& root, const MapPlan& map, engine::Resources& res) : m_root(root), m_map(map), m_res(res)
     {
         m_rockTexture = res.texture("maps/rock");
     }
@@ -472,7 +472,7 @@ private:
     static std::shared_ptr<const Mesh> shared(Mesh m) { return std::make_shared<const Mesh>(std::move(m)); }
 
     GameObject& m_root;
-    const MapSpec& m_map;
+    const MapPlan& m_map;
     engine::Resources& m_res;
     std::shared_ptr<engine::Texture> m_rockTexture;
 };
@@ -482,7 +482,7 @@ private:
 bool MapBuilder::build(std::string_view path, GameObject* root)
 {
     if (!path.starts_with("maps/")) return false;
-    const MapSpec* map = spec(path);
+    const MapPlan* map = plan(path);
     if (!map) return false;
     if (!root) return true;
     Assembler a(*root, *map, engine::resources());

@@ -45,7 +45,7 @@ struct MapPiece {
     int rock = 0; // index into the map's rock colours
 };
 
-struct MapSpec {
+struct MapPlan {
     std::string name;                    // "mars", "ceres"
     engine::Color groundBase, groundDark, groundLight, groundAccent; // the ground picture's palette
     engine::Color rocks[3];
@@ -66,12 +66,12 @@ public:
     static constexpr int kGroundCells = 50;   // per side: 5,000 ground triangles
 
     // The map of a prefab path ("maps/mars") or of a bare name ("mars"); nullptr when unknown.
-    static const MapSpec* spec(std::string_view pathOrName);
+    static const MapPlan* plan(std::string_view pathOrName);
     // Ground height at a world point of the map, as the ground mesh is built (scenes place
     // spawn points and markers with it, tests check them against it).
-    static float groundHeight(const MapSpec& map, float x, float z);
+    static float groundHeight(const MapPlan& map, float x, float z);
     // The ground triangles in world axes (what the ground collider holds).
-    static engine::Mesh groundMesh(const MapSpec& map);
+    static engine::Mesh groundMesh(const MapPlan& map);
     // The prefab builder: fills root with the map; false for a path that is no map.
     static bool build(std::string_view path, engine::GameObject* root);
     // The maps' generated pictures ("maps/mars/ground", "maps/ceres/ground", "maps/rock");
@@ -81,7 +81,7 @@ public:
     static void registerWith(engine::Resources& resources);
 
     // Every piece of a half-list together with its mirror image through the centre.
-    static std::vector<MapPiece> allPieces(const MapSpec& map);
-    static std::vector<MapPit> allPits(const MapSpec& map);
-    static std::vector<MapPad> allPads(const MapSpec& map);
+    static std::vector<MapPiece> allPieces(const MapPlan& map);
+    static std::vector<MapPit> allPits(const MapPlan& map);
+    static std::vector<MapPad> allPads(const MapPlan& map);
 };

@@ -8,9 +8,9 @@ namespace {
 using engine::Color;
 using K = MapPieceKind;
 
-MapSpec mars()
+MapPlan mars()
 {
-    MapSpec m;
+    MapPlan m;
     m.name = "mars";
     m.groundBase = Color::from255(178, 86, 48);
     m.groundDark = Color::from255(124, 50, 32);
@@ -51,9 +51,9 @@ MapSpec mars()
     return m;
 }
 
-MapSpec ceres()
+MapPlan ceres()
 {
-    MapSpec m;
+    MapPlan m;
     m.name = "ceres";
     m.groundBase = Color::from255(116, 118, 124);
     m.groundDark = Color::from255(74, 77, 86);
@@ -97,12 +97,12 @@ MapSpec ceres()
 
 } // namespace
 
-const MapSpec* MapBuilder::spec(std::string_view pathOrName)
+const MapPlan* MapBuilder::plan(std::string_view pathOrName)
 {
-    static const MapSpec maps[] = {mars(), ceres()};
+    static const MapPlan maps[] = {mars(), ceres()};
     std::string_view name = pathOrName;
     if (name.starts_with("maps/")) name.remove_prefix(5);
-    for (const MapSpec& m : maps)
+    for (const MapPlan& m : maps)
         if (m.name == name) return &m;
     return nullptr;
 }

@@ -23,7 +23,7 @@ using engine::Vec3;
 const char* const kMaps[] = {"mars", "ceres"};
 const char* const kModes[] = {"TDM", "DOM", "PUSH"};
 
-bool insidePit(const MapSpec& map, float x, float z, float margin)
+bool insidePit(const MapPlan& map, float x, float z, float margin)
 {
     for (const MapPit& p : MapBuilder::allPits(map)) {
         const float dx = x - p.x, dz = (z - p.z) / p.stretchZ;
@@ -50,7 +50,7 @@ TEST(MapBuilder, GroundIsModestAndDrivableOutsideThePits)
 {
     for (const char* name : kMaps) {
         SCOPED_TRACE(name);
-        const MapSpec* map = MapBuilder::spec(std::string("maps/") + name);
+        const MapPlan* map = MapBuilder::plan(std::string("maps/") + name);
         ASSERT_NE(map, nullptr);
         const engine::Mesh ground = MapBuilder::groundMesh(*map);
         ASSERT_TRUE(ground.valid());
@@ -71,7 +71,7 @@ TEST(MapBuilder, GroundIsModestAndDrivableOutsideThePits)
         }
         EXPECT_LT(steepest, 25.0f);
     }
-    EXPECT_EQ(MapBuilder::spec("maps/venus"), nullptr);
+    EXPECT_EQ(MapBuilder::plan("maps/venus"), nullptr);
     EXPECT_FALSE(MapBuilder::build("maps/venus", nullptr));
     EXPECT_TRUE(MapBuilder::build("maps/ceres", nullptr));
     EXPECT_EQ(MapBuilder::texture("maps/venus/ground"), nullptr);
@@ -83,7 +83,7 @@ TEST(MapBuilder, EveryBattleSceneStandsItsPointsJustAboveTheGroundWithTheTeamsFa
         for (const char* name : kMaps) {
             const std::string scene = std::string(mode) + "_" + name;
             SCOPED_TRACE(scene);
-            const MapSpec& map = *MapBuilder::spec(name);
+            const MapPlan& map = *MapBuilder::plan(name);
             const nlohmann::json doc = sceneFile(scene);
             std::map<int, std::vector<Vec3>> teams;
             int markers = 0;
@@ -169,7 +169,7 @@ TEST_P(MapNavigation, EveryMarkerPairRoutesAndAnswersComeInRequestOrder)
 TEST_P(MapNavigation, ThePitFloorIsNoPlaceABotIsSentTo)
 {
     // The pit is a trap: no marker may lie where a route would lead down into it.
-    const MapSpec& map = *MapBuilder::spec(GetParam());
+    const MapPlan& map = *MapBuilder::plan(GetParam());
     for (const Vec3& m : markers) EXPECT_FALSE(insidePit(map, m.x, m.z, 3.0f)) << m.x << ", " << m.z;
     const MapPit pit = MapBuilder::allPits(map).front();
     std::vector<Vec3> route{{1, 1, 1}};
