@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "assets/map_builder.hpp"
 #include "assets/materials.hpp"
 #include "assets/sound_synth.hpp"
 #include "assets/vehicle_models.hpp"
 #include "platform/audio_clip.hpp"
+#include "battle/battle_components.hpp"
 #include "flow/flow_components.hpp"
 #include "platform/engine.hpp"
 #include "platform/platform_components.hpp"
@@ -17,6 +19,7 @@ void setupGame(engine::Engine& e)
     engine::registerPlatformComponents(e.registry());
     registerFlowComponents(e.registry());
     registerVehicleComponents(e.registry());
+    registerBattleComponents(e.registry());
     e.resources().addClipProvider([](std::string_view path) -> std::shared_ptr<engine::AudioClip> {
         if (!path.starts_with("music/")) return synthesizeClip(path);
         // Music loops take a few milliseconds each to make: make them when they first play.
@@ -29,4 +32,5 @@ void setupGame(engine::Engine& e)
     });
     e.resources().addMaterialProvider([](std::string_view path) { return makeMaterial(path); });
     addVehicleModels(e.resources());
+    MapBuilder::registerWith(e.resources());
 }

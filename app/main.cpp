@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/game_loop.hpp"
+#include "app/inspect_command.hpp"
 #include "app/options.hpp"
 #include "app/prefs_command.hpp"
 
@@ -12,6 +13,8 @@ int main(int argc, char** argv)
     std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && args[0] == "prefs")
         return runPrefsCommand(std::vector<std::string>(args.begin() + 1, args.end()), std::cout, std::cerr);
+    if (!args.empty() && args[0] == "inspect")
+        return runInspectCommand(std::vector<std::string>(args.begin() + 1, args.end()), std::cout, std::cerr);
 
     std::string error;
     auto options = parseOptions(args, error);

@@ -7,6 +7,7 @@ const char* const kUsage =
     "            [--seconds S] [--script FILE] [--screenshot-dir DIR]\n"
     "       zolt prefs dump --prefs PATH\n"
     "       zolt prefs set --prefs PATH KEY int|float|string VALUE\n"
+    "       zolt inspect SCENE [--target N]\n"
     "\n"
     "  --headless         no window, GL or sound; every frame is exactly 1/60 s of game time\n"
     "  --prefs PATH       the progress file (default: $XDG_DATA_HOME/zolt/prefs.db)\n"

@@ -1,0 +1,19 @@
+#include "battle/battle_components.hpp"
+
+#include "battle/deathtrigger.hpp"
+#include "battle/objective_capturable.hpp"
+#include "battle/objective_payload.hpp"
+#include "battle/payload_rise.hpp"
+#include "battle/spawn_disabler1.hpp"
+#include "battle/spawner.hpp"
+#include "platform/component_registry.hpp"
+
+void registerBattleComponents(engine::ComponentRegistry& r)
+{
+    spawner::describe(r.add<spawner>("spawner"));
+    spawn_disabler1::describe(r.add<spawn_disabler1>("spawn_disabler1"));
+    r.add<Objective_capturable>("Objective_capturable");
+    Objective_payload::describe(r.add<Objective_payload>("Objective_payload"));
+    payload_rise::describe(r.add<payload_rise>("payload_rise"));
+    r.add<deathtrigger>("deathtrigger");
+}

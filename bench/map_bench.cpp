@@ -1,0 +1,121 @@
+// What the two arenas cost: the navigation mesh built from each map's static colliders, one
+// bot's route across it, loading a battle scene to its first frame, and a physics step with
+// eight vehicle-sized bodies driving over the relief.
+#include <benchmark/benchmark.h>
+
+#include <iostream>
+#include <memory>
+#include <sstream>
+
+#include "app/game_setup.hpp"
+#include "platform/engine.hpp"
+#include "platform/game_object.hpp"
+#include "platform/nav_mesh.hpp"
+#include "platform/path_finder.hpp"
+#include "platform/physics_bridge.hpp"
+#include "platform/physics_components.hpp"
+#include "platform/prefs_store.hpp"
+#include "state/zolt.hpp"
+
+namespace {
+
+using engine::Vec3;
+
+const char* const kScenes[] = {"TDM_mars", "TDM_ceres"};
+
+// A headless game with one battle scene loaded.
+struct Battle {
+    explicit Battle(const char* scene)
+    {
+        store = engine::PrefsStore::openInMemory();
+        engine::bindPrefs(store.get());
+        Zolt::resetToDefaults();
+        eng = std::make_unique<engine::Engine>(engine::Engine::Options{ZOLT_DATA_DIR, 1280, 720, 1});
+        setupGame(*eng);
+        eng->loadSceneNow(scene);
+    }
+    ~Battle()
+    {
+        eng->scene().clearAll();
+        eng.reset();
+        engine::bindPrefs(nullptr);
+    }
+    std::unique_ptr<engine::PrefsStore> store;
+    std::unique_ptr<engine::Engine> eng;
+};
+
+void BM_BuildMapNavMesh(benchmark::State& state)
+{
+    Battle b(kScenes[state.range(0)]);
+    std::vector<Vec3> vertices;
+    std::vector<uint32_t> indices;
+    static_cast<engine::PhysicsBridge&>(*b.eng->physics()).staticTriangles(vertices, indices);
+    for (auto _ : state) {
+        std::ostringstream err;
+        auto mesh = engine::NavMesh::build(vertices, indices, engine::NavBuildSettings{}, err);
+        if (!mesh) state.SkipWithError("no navigation mesh");
+        benchmark::DoNotOptimize(mesh);
+    }
+    state.SetLabel(std::string(kScenes[state.range(0)]) + ", " + std::to_string(indices.size() / 3) + " triangles");
+}
+BENCHMARK(BM_BuildMapNavMesh)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_RouteBaseToBase(benchmark::State& state)
+{
+    Battle b(kScenes[state.range(0)]);
+    engine::PathFinder& finder = b.eng->pathFinder();
+    size_t corners = 0;
+    for (auto _ : state) {
+        finder.request({-9, 1, 37}, {9, 1, -37}, [&](std::vector<Vec3> route) { corners = route.size(); });
+        finder.update();
+    }
+    if (corners == 0) state.SkipWithError("no route between the bases");
+    state.SetLabel(std::string(kScenes[state.range(0)]) + ", " + std::to_string(corners) + " corners");
+}
+BENCHMARK(BM_RouteBaseToBase)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_LoadBattleSceneToFirstFrame(benchmark::State& state)
+{
+    const char* scenes[] = {"TDM_mars", "DOM_mars", "PUSH_mars", "TDM_ceres", "DOM_ceres", "PUSH_ceres"};
+    const char* scene = scenes[state.range(0)];
+    Battle b("menu");
+    for (auto _ : state) {
+        b.eng->loadSceneNow(scene);
+        b.eng->frame(1.0f / 60.0f);
+    }
+    state.SetLabel(scene);
+}
+BENCHMARK(BM_LoadBattleSceneToFirstFrame)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
+
+void BM_PhysicsStepEightVehicles(benchmark::State& state)
+{
+    Battle b(kScenes[state.range(0)]);
+    std::vector<engine::Rigidbody*> bodies;
+    for (int i = 0; i < 8; ++i) {
+        const float x = -12.0f + 3.5f * float(i), z = i % 2 ? 30.0f : -30.0f;
+        engine::GameObject* v = b.eng->scene().createObject("vehicle" + std::to_string(i));
+        v->setPosition({x, 1.5f, z});
+        auto* body = v->addComponent<engine::Rigidbody>();
+        body->setMass(30);
+        body->drag = 0.5f;
+        engine::GameObject* hull = b.eng->scene().createObject("hull", v);
+        hull->addComponent<engine::BoxCollider>()->size = {2.6f, 1.2f, 3.8f};
+        b.eng->scene().wake(v);
+        bodies.push_back(body);
+    }
+    engine::PhysicsSystem& physics = *b.eng->physics();
+    for (int i = 0; i < 50; ++i) physics.step(0.02f); // settle on the ground
+    for (auto _ : state) {
+        for (auto* body : bodies) {
+            body->addRelativeForce({0, 0, 600});
+            body->addTorque({0, 40, 0});
+        }
+        physics.step(0.02f);
+    }
+    state.SetLabel(kScenes[state.range(0)]);
+}
+BENCHMARK(BM_PhysicsStepEightVehicles)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
