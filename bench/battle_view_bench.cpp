@@ -49,6 +49,8 @@ void frameOf(benchmark::State& state, const char* scene, bool withVehicles)
         window->swap();
         glFinish();
     }
+    state.counters["meshes"] = double(view.lastItems());
+    state.counters["triangles"] = double(view.lastTriangles());
     e.setView(nullptr);
     e.scene().clearAll();
     engine::bindPrefs(nullptr);

@@ -14,6 +14,7 @@
 #include "platform/path_finder.hpp"
 #include "platform/physics_bridge.hpp"
 #include "platform/physics_components.hpp"
+#include "platform/resources.hpp"
 #include "platform/prefs_store.hpp"
 #include "state/zolt.hpp"
 
@@ -89,29 +90,26 @@ BENCHMARK(BM_LoadBattleSceneToFirstFrame)->DenseRange(0, 5)->Unit(benchmark::kMi
 
 void BM_PhysicsStepEightVehicles(benchmark::State& state)
 {
+    // A 4v4 battle: the game's own vehicle models (body, hull, tracks or guns) on the spawn points.
     Battle b(kScenes[state.range(0)]);
     std::vector<engine::Rigidbody*> bodies;
-    for (int i = 0; i < 8; ++i) {
-        const float x = -12.0f + 3.5f * float(i), z = i % 2 ? 30.0f : -30.0f;
-        engine::GameObject* v = b.eng->scene().createObject("vehicle" + std::to_string(i));
-        v->setPosition({x, 1.5f, z});
-        auto* body = v->addComponent<engine::Rigidbody>();
-        body->setMass(30);
-        body->drag = 0.5f;
-        engine::GameObject* hull = b.eng->scene().createObject("hull", v);
-        hull->addComponent<engine::BoxCollider>()->size = {2.6f, 1.2f, 3.8f};
-        b.eng->scene().wake(v);
-        bodies.push_back(body);
+    const char* codes[] = {"tn3", "ts3", "hs3", "hn3"};
+    int i = 0;
+    for (engine::GameObject* spawn : b.eng->scene().findAllWithTag("spawner")) {
+        engine::GameObject* v = b.eng->resources().instantiate(
+            std::string("prefabs/vehicle/") + codes[i++ % 4] + "/AI", spawn->position(), spawn->rotation());
+        if (v) bodies.push_back(v->getComponent<engine::Rigidbody>());
     }
     engine::PhysicsSystem& physics = *b.eng->physics();
-    for (int i = 0; i < 50; ++i) physics.step(0.02f); // settle on the ground
+    for (int k = 0; k < 50; ++k) physics.step(0.02f); // settle on the ground
     for (auto _ : state) {
         for (auto* body : bodies) {
-            body->addRelativeForce({0, 0, 600});
-            body->addTorque({0, 40, 0});
+            body->addRelativeForce({0, 0, 20});
+            body->addTorque({0, 2, 0});
         }
         physics.step(0.02f);
     }
+    state.counters["bodies"] = double(bodies.size());
     state.SetLabel(kScenes[state.range(0)]);
 }
 BENCHMARK(BM_PhysicsStepEightVehicles)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

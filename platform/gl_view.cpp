@@ -92,4 +92,11 @@ void GlView::renderGui(Gui& gui, int width, int height)
     if (m_gui) m_gui->render(gui, width, height);
 }
 
+size_t GlView::lastTriangles() const
+{
+    size_t n = 0;
+    for (const auto& item : m_items) n += item.mesh ? item.mesh->triangleCount() : 0;
+    return n;
+}
+
 } // namespace engine

@@ -20,6 +20,9 @@ public:
     // settings say; with no camera the frame is the bare sky.
     void renderWorld(Scene& scene, int width, int height) override;
     void renderGui(Gui& gui, int width, int height) override;
+    // What the last world frame drew: meshes and their triangles (for benchmarks).
+    size_t lastItems() const { return m_items.size(); }
+    size_t lastTriangles() const;
 
 private:
     std::unique_ptr<GuiRenderer> m_gui;

@@ -5,6 +5,7 @@
 #include "texture.hpp"
 
 #include <epoxy/gl.h>
+#include <glm/gtc/matrix_access.hpp>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -71,8 +72,13 @@ void main() {
         // Sky light from above is a little stronger than bounce light from the ground, so
         // faces in shadow still read as separate faces.
         float hemisphere = 0.8 + 0.2 * n.y;
-        float specular = diffuse > 0.0 ? pow(max(dot(n, normalize(toLight + toEye)), 0.0), 32.0) * 0.25 : 0.0;
-        float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.15;
+        // Powers by multiplication: software GL pays dearly for pow() on every pixel.
+        float h = max(dot(n, normalize(toLight + toEye)), 0.0);
+        float h2 = h * h;
+        float h8 = h2 * h2 * h2 * h2;
+        float specular = diffuse > 0.0 ? h8 * h8 * h8 * h8 * 0.25 : 0.0;
+        float edge = 1.0 - max(dot(n, toEye), 0.0);
+        float rim = edge * edge * edge * 0.15;
         rgb = base.rgb * (uAmbient * hemisphere + uLightColor * diffuse)
             + uLightColor * specular + (uAmbient + uLightColor) * rim * 0.5;
     }
@@ -156,6 +162,7 @@ struct MeshGpu {
     uint64_t version = 0;
     int indexCount = 0;
     Vec3 centre{0};
+    float radius = 0; // of the sphere around the mesh, from its centre
     std::weak_ptr<MeshGraveyard> graveyard;
     ~MeshGpu()
     {
@@ -204,6 +211,7 @@ void Renderer3D::uploadMesh(const Mesh& mesh)
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
     gpu->indexCount = static_cast<int>(mesh.indices.size());
     gpu->centre = mesh.bounds().center();
+    gpu->radius = 0.5f * glm::length(mesh.bounds().size());
     gpu->version = mesh.version;
 }
 
@@ -228,7 +236,7 @@ unsigned Renderer3D::textureFor(const std::shared_ptr<Texture>& texture)
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, sizeOk ? texture->width() : 1, sizeOk ? texture->height() : 1, 0, GL_RGBA,
                  GL_UNSIGNED_BYTE, sizeOk ? texture->bytes().data() : white);
     glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -369,15 +377,42 @@ void Renderer3D::render(const Camera& camera, int width, int height, const std::
     glUniform1i(loc[uTexture], 0);
     glActiveTexture(GL_TEXTURE0);
 
+    // Only what the camera can see is drawn (a sphere round each mesh against the six sides of
+    // the view), opaque surfaces near to far, so the depth test spares the pixels hidden behind them.
+    glm::vec4 planes[6];
+    for (int i = 0; i < 3; ++i) {
+        planes[2 * i] = glm::row(viewProj, 3) + glm::row(viewProj, i);
+        planes[2 * i + 1] = glm::row(viewProj, 3) - glm::row(viewProj, i);
+    }
+    auto visible = [&](const DrawItem& item) {
+        const MeshGpu& gpu = *item.mesh->gpu.get();
+        const Vec3 centre = Vec3(item.model * glm::vec4(gpu.centre, 1.0f));
+        const float scale = std::max({glm::length(Vec3(item.model[0])), glm::length(Vec3(item.model[1])),
+                                      glm::length(Vec3(item.model[2]))});
+        const float radius = gpu.radius * scale;
+        for (const glm::vec4& p : planes)
+            if (glm::dot(Vec3(p), centre) + p.w < -radius * glm::length(Vec3(p))) return false;
+        return true;
+    };
     m_transparent.clear();
+    std::vector<std::pair<float, const DrawItem*>> opaque;
+    opaque.reserve(items.size());
     for (const DrawItem& item : items) {
         if (!item.mesh || item.mesh->indices.empty() || !item.mesh->valid())
             continue;
-        if (item.material.isTransparent())
+        uploadMesh(*item.mesh);
+        if (!visible(item))
+            continue;
+        if (item.material.isTransparent()) {
             m_transparent.push_back(&item);
-        else
-            drawItem(item);
+            continue;
+        }
+        const Vec3 centre = Vec3(item.model * glm::vec4(item.mesh->gpu.get()->centre, 1.0f));
+        opaque.emplace_back(glm::length(centre - camera.position), &item);
     }
+    std::stable_sort(opaque.begin(), opaque.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& entry : opaque)
+        drawItem(*entry.second);
 
     if (!m_transparent.empty()) {
         // Far to near by the distance to each item's centre, so nearer glass covers farther glass.
