@@ -32,7 +32,9 @@ void BM_EngineLoop1000Objects(benchmark::State& state)
     engine::bindPrefs(store.get());
     engine::Engine e({std::filesystem::temp_directory_path(), 1280, 720, 1});
     for (int i = 0; i < 1000; ++i) {
-        auto* o = e.scene().createObject("o" + std::to_string(i));
+        std::string name = "o";
+        name += std::to_string(i);
+        auto* o = e.scene().createObject(name);
         o->addComponent<Counter>();
         e.scene().wake(o);
     }
