@@ -31,6 +31,7 @@ void setupGame(engine::Engine& e)
         return clip;
     });
     e.resources().addMaterialProvider([](std::string_view path) { return makeMaterial(path); });
+    e.resources().addPhysicMaterialProvider([](std::string_view path) { return makePhysicMaterial(path); });
     addVehicleModels(e.resources());
     MapBuilder::registerWith(e.resources());
 }

@@ -1,5 +1,7 @@
 #include "assets/materials.hpp"
 
+#include "platform/physics_components.hpp"
+
 #include "platform/material.hpp"
 
 namespace {
@@ -29,4 +31,12 @@ std::shared_ptr<engine::Material> makeMaterial(std::string_view path)
     else if (path == "mats/black") m.color = Color::from255(12, 12, 14);
     else return nullptr;
     return std::make_shared<engine::Material>(std::move(m));
+}
+
+std::shared_ptr<engine::PhysicMaterial> makePhysicMaterial(std::string_view path)
+{
+    // The tracks slide while a tank turns: no grip, and the lower of two grips wins the contact.
+    if (path == "mats/noFriction")
+        return std::make_shared<engine::PhysicMaterial>(engine::PhysicMaterial{0.f, engine::FrictionCombine::Minimum});
+    return nullptr;
 }

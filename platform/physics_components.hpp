@@ -25,6 +25,8 @@ struct PhysicMaterial {
 class Collider : public Component {
 public:
     bool isTrigger() const { return m_isTrigger; }
+    // Makes a volume that reports what stays inside it instead of blocking it (before it wakes).
+    void setTrigger(bool on) { m_isTrigger = on; }
     // The body this collider moves with; nullptr for a piece of the static map.
     Rigidbody* attachedRigidbody() const { return m_body; }
     // This collider's own copy of its surface; setting it changes no other collider.

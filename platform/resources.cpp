@@ -86,6 +86,13 @@ std::shared_ptr<const Mesh> Resources::shapeMesh(std::string_view shape, Vec3 si
     return mesh;
 }
 
+std::shared_ptr<PhysicMaterial> Resources::physicMaterial(std::string_view path)
+{
+    auto r = cached(m_physicMaterials, m_physicProviders, path);
+    if (!r) reportMissing("physics material", path);
+    return r;
+}
+
 bool Resources::prefabExists(std::string_view path) const
 {
     if (std::filesystem::exists(m_root / "prefabs" / (std::string(path) + ".json"))) return true;
@@ -156,6 +163,7 @@ size_t Resources::unloadUnused()
     sweep(m_clips);
     sweep(m_textures);
     sweep(m_materials);
+    sweep(m_physicMaterials);
     sweep(m_meshes);
     return dropped;
 }

@@ -18,6 +18,7 @@ struct AudioClip;
 class Font;
 class Texture;
 struct Material;
+struct PhysicMaterial;
 struct Mesh;
 class GameObject;
 class Scene;
@@ -28,6 +29,7 @@ public:
     using ClipProvider = std::function<std::shared_ptr<AudioClip>(std::string_view path)>;
     using TextureProvider = std::function<std::shared_ptr<Texture>(std::string_view path)>;
     using MaterialProvider = std::function<std::shared_ptr<Material>(std::string_view path)>;
+    using PhysicMaterialProvider = std::function<std::shared_ptr<PhysicMaterial>(std::string_view path)>;
     // Fills a fresh root object for a prefab path; false when it does not know the path.
     // Called with root == nullptr it only answers whether it knows the path.
     using PrefabBuilder = std::function<bool(std::string_view path, GameObject* root)>;
@@ -39,12 +41,15 @@ public:
     void addClipProvider(ClipProvider p) { m_clipProviders.push_back(std::move(p)); }
     void addTextureProvider(TextureProvider p) { m_textureProviders.push_back(std::move(p)); }
     void addMaterialProvider(MaterialProvider p) { m_materialProviders.push_back(std::move(p)); }
+    void addPhysicMaterialProvider(PhysicMaterialProvider p) { m_physicProviders.push_back(std::move(p)); }
     void addPrefabBuilder(PrefabBuilder b) { m_prefabBuilders.push_back(std::move(b)); }
 
     std::shared_ptr<AudioClip> clip(std::string_view path);
     std::shared_ptr<Texture> texture(std::string_view path);
     std::shared_ptr<Font> font(std::string_view path);
     std::shared_ptr<Material> material(std::string_view path);
+    // How a surface grips ("mats/noFriction"); colliders take a copy of their own.
+    std::shared_ptr<PhysicMaterial> physicMaterial(std::string_view path);
     // The mesh of a primitive ("box", "sphere" … as Mesh::fromShape names them), shared by every
     // renderer of the same shape and size; nullptr, reported once, for an unknown shape.
     std::shared_ptr<const Mesh> shapeMesh(std::string_view shape, Vec3 size);
@@ -67,10 +72,12 @@ private:
     std::vector<ClipProvider> m_clipProviders;
     std::vector<TextureProvider> m_textureProviders;
     std::vector<MaterialProvider> m_materialProviders;
+    std::vector<PhysicMaterialProvider> m_physicProviders;
     std::vector<PrefabBuilder> m_prefabBuilders;
     std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> m_clips;
     std::map<std::string, std::shared_ptr<Texture>, std::less<>> m_textures;
     std::map<std::string, std::shared_ptr<Material>, std::less<>> m_materials;
+    std::map<std::string, std::shared_ptr<PhysicMaterial>, std::less<>> m_physicMaterials;
     std::map<std::string, std::shared_ptr<const Mesh>, std::less<>> m_meshes;
     std::shared_ptr<Font> m_font;
     std::set<std::string, std::less<>> m_reported;

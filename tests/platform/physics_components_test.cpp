@@ -2,6 +2,7 @@
 
 #include "platform/physics_bridge.hpp"
 #include "platform/physics_components.hpp"
+#include "platform/resources.hpp"
 #include "tests/support/engine_fixture.hpp"
 
 namespace {
@@ -109,4 +110,26 @@ TEST_F(PhysicsComponents, DestroyedBodiesLeaveTheWorld)
     auto hit = engine::raycast({0, 5, 0}, {0, -1, 0}, 20);
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->object->name(), "ground");
+}
+
+TEST_F(PhysicsComponents, EachColliderGripsWithItsOwnCopyOfASurface)
+{
+    eng->resources().addPhysicMaterialProvider([](std::string_view p) {
+        return p == "mats/slick" ? std::make_shared<engine::PhysicMaterial>(
+                                       engine::PhysicMaterial{0.f, engine::FrictionCombine::Minimum})
+                                 : nullptr;
+    });
+    auto slick = eng->resources().physicMaterial("mats/slick");
+    ASSERT_TRUE(slick);
+    auto* hull = eng->scene().find("hull")->getComponent<engine::BoxCollider>();
+    auto* track = eng->scene().find("track")->getComponent<engine::BoxCollider>();
+    hull->setMaterial(*slick);
+    track->setMaterial(*slick);
+    engine::PhysicMaterial grippy = track->material();
+    grippy.dynamicFriction = 100;
+    track->setMaterial(grippy);
+    EXPECT_EQ(hull->material().dynamicFriction, 0.f);
+    EXPECT_EQ(slick->dynamicFriction, 0.f);
+    EXPECT_EQ(engine::physics().world().friction(track->id()), 100.f);
+    EXPECT_EQ(engine::physics().world().friction(hull->id()), 0.f);
 }
