@@ -240,6 +240,7 @@ void PhysicsWorld::Impl::collectTriggerStays() {
             btCollisionObject* other = ghost->getOverlappingObject(k);
             const BodyRec* otherBody = bodyOf(other);
             if (c->body != kStaticBody && otherBody && otherBody->id == c->body) continue; // its own body
+            if (c->body == kStaticBody && !otherBody) continue; // the map against itself is never news
             OverlapCollector collector;
             collector.other = other;
             world.contactPairTest(ghost, other, collector);
