@@ -240,7 +240,9 @@ void PhysicsWorld::Impl::collectTriggerStays() {
             btCollisionObject* other = ghost->getOverlappingObject(k);
             const BodyRec* otherBody = bodyOf(other);
             if (c->body != kStaticBody && otherBody && otherBody->id == c->body) continue; // its own body
-            if (c->body == kStaticBody && !otherBody) continue; // the map against itself is never news
+            // The map against itself is never news (a trigger riding on a body still is).
+            const auto* otherRec = other->getUserIndex() == kKindCollider ? static_cast<const ColliderRec*>(other->getUserPointer()) : nullptr;
+            if (c->body == kStaticBody && !otherBody && otherRec && otherRec->body == kStaticBody) continue;
             OverlapCollector collector;
             collector.other = other;
             world.contactPairTest(ghost, other, collector);
