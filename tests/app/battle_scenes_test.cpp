@@ -7,29 +7,16 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "tests/support/run_zolt.hpp"
 #include "tests/support/temp_dir.hpp"
+
+using test_support::Outcome;
+using test_support::quoted;
+using test_support::zolt;
 
 namespace {
 
-struct Outcome {
-    int code = -1;
-    std::string out, err;
-};
 
-Outcome zolt(const std::string& args, const test_support::TempDir& tmp, const std::string& env = "")
-{
-    const auto outFile = tmp / "stdout.txt", errFile = tmp / "stderr.txt";
-    const std::string cmd = env + " '" + std::string(ZOLT_BINARY) + "' " + args + " >'" + outFile.string() + "' 2>'" +
-                            errFile.string() + "'";
-    const int status = std::system(cmd.c_str());
-    Outcome r;
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = test_support::readBytes(outFile);
-    r.err = test_support::readBytes(errFile);
-    return r;
-}
-
-std::string quoted(const std::filesystem::path& p) { return "'" + p.string() + "'"; }
 
 const char* const kScenes[] = {"TDM_mars", "DOM_mars", "PUSH_mars", "TDM_ceres", "DOM_ceres", "PUSH_ceres"};
 
