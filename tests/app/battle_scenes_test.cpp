@@ -16,8 +16,6 @@ using test_support::zolt;
 
 namespace {
 
-
-
 const char* const kScenes[] = {"TDM_mars", "DOM_mars", "PUSH_mars", "TDM_ceres", "DOM_ceres", "PUSH_ceres"};
 
 } // namespace
