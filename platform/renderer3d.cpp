@@ -22,6 +22,9 @@ namespace engine {
 
 namespace {
 
+// Light and fog are worked out per vertex and blended across each triangle: software GL (and a
+// phone's GPU) then spends on every pixel only a texture read and a few multiplications. The
+// game's surfaces are flat-faced or gently curved, so per-vertex light shows their form fully.
 const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -31,64 +34,62 @@ uniform mat4 uViewProj;
 uniform mat3 uNormalMatrix;
 uniform vec2 uTexOffset;
 uniform vec2 uTexScale;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec2 vUv;
-void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
-    vNormal = uNormalMatrix * aNormal;
-    vUv = aUv * uTexScale + uTexOffset;
-    gl_Position = uViewProj * world;
-}
-)";
-
-const char* kMeshFragment = R"(
-in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUv;
-uniform vec4 uColor;
-uniform vec3 uEmission;
-uniform sampler2D uTexture;
 uniform int uUnlit;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uCameraPos;
 uniform int uFogOn;
-uniform vec3 uFogColor;
 uniform float uFogStart;
 uniform float uFogEnd;
-out vec4 fragColor;
+out vec2 vUv;
+out vec3 vLight;
+out vec3 vAdd;
+out float vFog;
 void main() {
-    vec4 base = uColor * texture(uTexture, vUv);
-    vec3 rgb = base.rgb;
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vUv = aUv * uTexScale + uTexOffset;
+    gl_Position = uViewProj * world;
+    vec3 toEyeFull = uCameraPos - world.xyz;
+    vLight = vec3(1.0);
+    vAdd = vec3(0.0);
     if (uUnlit == 0) {
-        vec3 n = normalize(vNormal);
-        if (!gl_FrontFacing) n = -n;
+        vec3 n = normalize(uNormalMatrix * aNormal);
         vec3 toLight = -uLightDir;
-        vec3 toEye = normalize(uCameraPos - vWorld);
+        vec3 toEye = normalize(toEyeFull);
         float diffuse = max(dot(n, toLight), 0.0);
         // Sky light from above is a little stronger than bounce light from the ground, so
         // faces in shadow still read as separate faces.
         float hemisphere = 0.8 + 0.2 * n.y;
-        // Powers by multiplication: software GL pays dearly for pow() on every pixel.
         float h = max(dot(n, normalize(toLight + toEye)), 0.0);
-        float h2 = h * h;
-        float h8 = h2 * h2 * h2 * h2;
-        float specular = diffuse > 0.0 ? h8 * h8 * h8 * h8 * 0.25 : 0.0;
+        float specular = diffuse > 0.0 ? pow(h, 32.0) * 0.25 : 0.0;
         float edge = 1.0 - max(dot(n, toEye), 0.0);
         float rim = edge * edge * edge * 0.15;
-        rgb = base.rgb * (uAmbient * hemisphere + uLightColor * diffuse)
-            + uLightColor * specular + (uAmbient + uLightColor) * rim * 0.5;
+        vLight = uAmbient * hemisphere + uLightColor * diffuse;
+        vAdd = uLightColor * specular + (uAmbient + uLightColor) * rim * 0.5;
     }
-    rgb += uEmission;
+    vFog = 0.0;
     if (uFogOn == 1) {
         float range = max(uFogEnd - uFogStart, 0.0001);
-        float f = clamp((length(uCameraPos - vWorld) - uFogStart) / range, 0.0, 1.0);
-        rgb = mix(rgb, uFogColor, f);
+        vFog = clamp((length(toEyeFull) - uFogStart) / range, 0.0, 1.0);
     }
-    fragColor = vec4(rgb, base.a);
+}
+)";
+
+const char* kMeshFragment = R"(
+in vec2 vUv;
+in vec3 vLight;
+in vec3 vAdd;
+in float vFog;
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform sampler2D uTexture;
+uniform vec3 uFogColor;
+out vec4 fragColor;
+void main() {
+    vec4 base = uColor * texture(uTexture, vUv);
+    vec3 rgb = base.rgb * vLight + vAdd + uEmission;
+    fragColor = vec4(mix(rgb, uFogColor, vFog), base.a);
 }
 )";
 
