@@ -38,7 +38,8 @@ void Component::invoke(std::string_view name, float delay)
 void Component::invokeRepeating(std::string_view name, float firstDelay, float every)
 {
     auto& e = Engine::current();
-    e.scheduler().add(this, std::string(name), e.time().time + firstDelay, every > 0 ? every : 0.0001f);
+    // A repeat with no interval runs once a frame rather than spinning within one.
+    e.scheduler().add(this, std::string(name), e.time().time + firstDelay, every > 0 ? every : -1.f);
 }
 
 void Component::cancelInvoke(std::string_view name) { Engine::current().scheduler().cancel(this, name); }

@@ -57,6 +57,9 @@ void Scheduler::run(double now)
         if (next->every > 0) {
             next->due += next->every;
             next->seq = m_seq++;
+        } else if (next->every < 0) {
+            next->due = now + 1e-9; // no interval: once a frame
+            next->seq = m_seq++;
         } else {
             next->dead = true;
         }

@@ -11,6 +11,7 @@ class Component;
 
 class Scheduler {
 public:
+    // every > 0 repeats at that interval, 0 runs once, < 0 repeats once a frame.
     void add(Component* owner, std::string method, double due, float every);
     void cancel(const Component* owner, std::string_view method);
     void cancelAll(const Component* owner);
@@ -26,7 +27,7 @@ private:
         Component* owner;
         std::string method;
         double due;
-        float every; // <= 0: once
+        float every; // > 0: the interval; 0: once; < 0: once a frame
         unsigned long long seq;
         bool dead = false;
     };
