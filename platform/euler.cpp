@@ -45,4 +45,24 @@ Vec3 quatToEuler(Quat q)
     return {wrap360(pitch * kRadToDeg), wrap360(yaw * kRadToDeg), wrap360(roll * kRadToDeg)};
 }
 
+float angleBetween(Quat a, Quat b)
+{
+    const float d = std::min(std::abs(glm::dot(glm::normalize(a), glm::normalize(b))), 1.f);
+    return 2.f * std::acos(d) * kRadToDeg;
+}
+
+Quat rotateTowards(Quat from, Quat to, float maxDegrees)
+{
+    const float angle = angleBetween(from, to);
+    if (angle <= maxDegrees || angle < 1e-6f) return glm::normalize(to);
+    return glm::normalize(glm::slerp(glm::normalize(from), glm::normalize(to), maxDegrees / angle));
+}
+
+Quat blendRotation(Quat a, Quat b, float t)
+{
+    if (glm::dot(a, b) < 0) b = -b;
+    return glm::normalize(Quat(a.w + (b.w - a.w) * t, a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t,
+                               a.z + (b.z - a.z) * t));
+}
+
 } // namespace engine

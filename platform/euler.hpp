@@ -17,4 +17,14 @@ Vec3 quatToEuler(Quat q);
 // Wraps an angle into [0, 360).
 float wrap360(float degrees);
 
+// The angle in degrees between two rotations (0..180).
+float angleBetween(Quat a, Quat b);
+
+// Turns from toward to by at most maxDegrees; reaches to exactly when it is that close.
+Quat rotateTowards(Quat from, Quat to, float maxDegrees);
+
+// The normalised linear blend of two rotations by t (0..1), the shorter way round: how the
+// game's motions blend toward their targets by a fixed fraction per step.
+Quat blendRotation(Quat a, Quat b, float t);
+
 } // namespace engine

@@ -71,3 +71,26 @@ TEST(Euler, RoundTripsEverywhereAwayFromStraightUp)
                 EXPECT_NEAR(std::abs(glm::dot(q, back)), 1.f, 1e-5f) << p << " " << y << " " << r;
             }
 }
+
+TEST(Euler, TurningTowardATargetIsCappedPerStepAndArrivesExactly)
+{
+    const engine::Quat from = engine::eulerToQuat({0, 0, 0});
+    const engine::Quat to = engine::eulerToQuat({0, 90, 0});
+    engine::Quat q = from;
+    int steps = 0;
+    while (engine::angleBetween(q, to) > 0 && steps < 200) {
+        const engine::Quat next = engine::rotateTowards(q, to, 1.f);
+        EXPECT_LE(engine::angleBetween(q, next), 1.f + 1e-3f);
+        q = next;
+        ++steps;
+    }
+    EXPECT_EQ(steps, 90);
+    EXPECT_NEAR(engine::quatToEuler(q).y, 90.f, 1e-3f);
+
+    // A tenth of the blend: a normalised linear blend covers a little less than a tenth of a
+    // 90-degree turn (8.33 degrees), and takes the short way round (350 toward 10 passes 0).
+    EXPECT_NEAR(engine::quatToEuler(engine::blendRotation(from, to, 0.1f)).y, 8.33f, 0.01f);
+    const float y = engine::quatToEuler(
+        engine::blendRotation(engine::eulerToQuat({0, 350, 0}), engine::eulerToQuat({0, 10, 0}), 0.5f)).y;
+    EXPECT_TRUE(y < 1e-3f || y > 359.999f) << y;
+}
