@@ -65,7 +65,7 @@ void BM_SaveAllTheThings(benchmark::State& state)
 BENCHMARK(BM_SaveAllTheThings)->Unit(benchmark::kMillisecond);
 
 // Process start to the first frame and out again: `zolt --seconds 0` runs one frame and quits.
-void runZolt(benchmark::State& state, bool headless)
+void runZolt(benchmark::State& state, bool headless, bool shaderCache = false)
 {
     const auto prefs = std::filesystem::temp_directory_path() / "zolt-bench-start.db";
     std::vector<std::string> args{ZOLT_BINARY, "--seconds", "0", "--prefs", prefs.string()};
@@ -75,7 +75,18 @@ void runZolt(benchmark::State& state, bool headless)
     argv.push_back(nullptr);
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("ALSOFT_DRIVERS", "null", 1);
-    setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
+    const auto cache = std::filesystem::temp_directory_path() / "zolt-bench-cache";
+    if (shaderCache) {
+        // A player's machine keeps compiled shaders: the first run fills the cache, the timed ones use it.
+        unsetenv("MESA_SHADER_CACHE_DISABLE");
+        setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+    } else {
+        setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
+    }
+    for (int warm = shaderCache ? 1 : 0; warm > 0; --warm) {
+        pid_t pid;
+        if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0) waitpid(pid, nullptr, 0);
+    }
     for (auto _ : state) {
         pid_t pid;
         posix_spawn_file_actions_t fa;
@@ -94,11 +105,14 @@ void runZolt(benchmark::State& state, bool headless)
         }
     }
     std::filesystem::remove(prefs);
+    std::filesystem::remove_all(cache);
 }
 void BM_StartToFirstFrameHeadless(benchmark::State& s) { runZolt(s, true); }
 void BM_StartToFirstFrameOffscreenGL(benchmark::State& s) { runZolt(s, false); }
+void BM_StartToFirstFrameOffscreenGLShaderCache(benchmark::State& s) { runZolt(s, false, true); }
 BENCHMARK(BM_StartToFirstFrameHeadless)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_StartToFirstFrameOffscreenGL)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_StartToFirstFrameOffscreenGLShaderCache)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 
