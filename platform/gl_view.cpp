@@ -1,5 +1,6 @@
 #include "platform/gl_view.hpp"
 
+#include <SDL.h>
 #include <epoxy/gl.h>
 
 #include <iostream>
@@ -43,8 +44,26 @@ GlView::GlView() : m_gui(GuiRenderer::create(std::cerr)), m_world(Renderer3D::cr
 
 GlView::~GlView() = default;
 
+namespace {
+
+// The pixels the window really has: more than its size on a high-density screen.
+void drawableSize(int& width, int& height)
+{
+    if (SDL_Window* w = SDL_GL_GetCurrentWindow()) {
+        int dw = 0, dh = 0;
+        SDL_GL_GetDrawableSize(w, &dw, &dh);
+        if (dw > 0 && dh > 0) {
+            width = dw;
+            height = dh;
+        }
+    }
+}
+
+} // namespace
+
 void GlView::renderWorld(Scene& scene, int width, int height)
 {
+    drawableSize(width, height);
     const Engine* engine = Engine::exists() ? &Engine::current() : nullptr;
     const WorldLook look = engine ? engine->worldLook : WorldLook{};
     const Camera* camera = Camera::mainIn(scene);
@@ -89,6 +108,7 @@ void GlView::renderWorld(Scene& scene, int width, int height)
 
 void GlView::renderGui(Gui& gui, int width, int height)
 {
+    drawableSize(width, height);
     if (m_gui) m_gui->render(gui, width, height);
 }
 
