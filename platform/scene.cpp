@@ -109,7 +109,7 @@ std::vector<GameObject*> Scene::roots() const
 void Scene::runStarts()
 {
     const size_t n = m_components.size();
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = 0; i < n && i < m_components.size(); ++i) {
         Component* c = m_components[i];
         if (!c->m_started && c->m_awoken && c->isActiveAndEnabled()) {
             c->m_started = true;
@@ -120,9 +120,10 @@ void Scene::runStarts()
 
 void Scene::forEachLive(const std::function<void(Component&)>& hook)
 {
-    // Components created during the pass wait for the next one.
+    // Components created during the pass wait for the next one (a failed prefab build may also
+    // drop its own never-woken components from the list meanwhile).
     const size_t n = m_components.size();
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = 0; i < n && i < m_components.size(); ++i) {
         Component* c = m_components[i];
         if (c->m_started && c->m_enabled && !c->m_destroyed && c->m_object->activeInHierarchy()) hook(*c);
     }
