@@ -247,9 +247,10 @@ void buildInto(GameObject& o, const json& node, const std::string& place, BuildC
         readField(FieldSource(node["tag"], place + "/tag", ctx), t);
         o.setTag(t);
     }
-    o.setLocalPosition(vec3At(node, "position", o.localPosition(), place, ctx));
-    o.setLocalEulerAngles(vec3At(node, "rotation", o.localEulerAngles(), place, ctx));
-    o.setLocalScale(vec3At(node, "scale", o.localScale(), place, ctx));
+    // Only what the file gives: a prefab's own pose stays exact where the scene says nothing.
+    if (node.contains("position")) o.setLocalPosition(vec3At(node, "position", Vec3(0), place, ctx));
+    if (node.contains("rotation")) o.setLocalEulerAngles(vec3At(node, "rotation", Vec3(0), place, ctx));
+    if (node.contains("scale")) o.setLocalScale(vec3At(node, "scale", Vec3(1), place, ctx));
     if (node.contains("components")) buildComponents(o, node["components"], place + "/components", ctx);
     if (node.contains("children")) {
         const json& kids = node["children"];
