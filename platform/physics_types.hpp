@@ -100,16 +100,8 @@ struct RayHit {
     std::uint64_t bodyTag = 0; // 0 for static colliders
 };
 
-// The first solid thing a body's shape met when swept along a direction.
-struct SweepHit {
-    Vec3 point{0.f};
-    Vec3 normal{0.f};
-    float distance = 0.f;
-    ColliderId collider = kNoCollider;
-    BodyId body = kStaticBody;
-    std::uint64_t colliderTag = 0;
-    std::uint64_t bodyTag = 0;
-};
+// The first solid thing a body's shape met when swept along a direction: the same facts as a ray's.
+using SweepHit = RayHit;
 
 // One collider found inside one trigger collider at the end of a step.
 struct TriggerStay {

@@ -182,9 +182,17 @@ void readField(const FieldSource& s, std::shared_ptr<Material>& out)
 
 namespace {
 
-Vec3 vec3At(const json& obj, const char* key, Vec3 fallback, const std::string& place, BuildContext& ctx)
+// A key the file format does not know is a mistake in the file, never silently ignored.
+void requireKnownKeys(const json& obj, std::initializer_list<const char*> known, const std::string& place,
+                      const BuildContext& ctx)
 {
-    if (!obj.contains(key)) return fallback;
+    for (auto it = obj.begin(); it != obj.end(); ++it)
+        if (std::none_of(known.begin(), known.end(), [&](const char* k) { return it.key() == k; }))
+            throw SceneError(ctx.file + ": " + place + ": unknown key \"" + it.key() + "\"");
+}
+
+Vec3 vec3At(const json& obj, const char* key, const std::string& place, BuildContext& ctx)
+{
     Vec3 v;
     readField(FieldSource(obj[key], place + "/" + key, ctx), v);
     return v;
@@ -230,13 +238,8 @@ void buildInto(GameObject& o, const json& node, const std::string& place, BuildC
         if (!ctx.engine.resources().buildInto(path, o))
             throw SceneError(ctx.file + ": " + place + "/prefab: no prefab \"" + path + "\"");
     }
-    for (auto it = node.begin(); it != node.end(); ++it) {
-        static const char* known[] = {"name", "tag", "active", "position", "rotation", "scale",
-                                      "components", "children", "prefab"};
-        if (std::find_if(std::begin(known), std::end(known), [&](const char* k) { return it.key() == k; }) ==
-            std::end(known))
-            throw SceneError(ctx.file + ": " + place + ": unknown key \"" + it.key() + "\"");
-    }
+    requireKnownKeys(node, {"name", "tag", "active", "position", "rotation", "scale", "components", "children", "prefab"},
+                     place, ctx);
     if (node.contains("name")) {
         std::string n;
         readField(FieldSource(node["name"], place + "/name", ctx), n);
@@ -248,9 +251,9 @@ void buildInto(GameObject& o, const json& node, const std::string& place, BuildC
         o.setTag(t);
     }
     // Only what the file gives: a prefab's own pose stays exact where the scene says nothing.
-    if (node.contains("position")) o.setLocalPosition(vec3At(node, "position", Vec3(0), place, ctx));
-    if (node.contains("rotation")) o.setLocalEulerAngles(vec3At(node, "rotation", Vec3(0), place, ctx));
-    if (node.contains("scale")) o.setLocalScale(vec3At(node, "scale", Vec3(1), place, ctx));
+    if (node.contains("position")) o.setLocalPosition(vec3At(node, "position", place, ctx));
+    if (node.contains("rotation")) o.setLocalEulerAngles(vec3At(node, "rotation", place, ctx));
+    if (node.contains("scale")) o.setLocalScale(vec3At(node, "scale", place, ctx));
     if (node.contains("components")) buildComponents(o, node["components"], place + "/components", ctx);
     if (node.contains("children")) {
         const json& kids = node["children"];
@@ -309,12 +312,7 @@ void readSettings(const json& s, BuildContext& ctx)
     const auto read = [&](const json& obj, const char* key, const std::string& at, auto& out) {
         if (obj.contains(key)) readField(FieldSource(obj[key], at + "/" + key, ctx), out);
     };
-    for (auto it = s.begin(); it != s.end(); ++it) {
-        static const char* known[] = {"fog", "fogColor", "fogStart", "fogEnd", "sky", "light"};
-        if (std::find_if(std::begin(known), std::end(known), [&](const char* k) { return it.key() == k; }) ==
-            std::end(known))
-            throw SceneError(ctx.file + ": /settings: unknown key \"" + it.key() + "\"");
-    }
+    requireKnownKeys(s, {"fog", "fogColor", "fogStart", "fogEnd", "sky", "light"}, "/settings", ctx);
     read(s, "fog", "/settings", e.fogEnabled);
     read(s, "fogColor", "/settings", look.fogColor);
     read(s, "fogStart", "/settings", look.fogStart);
@@ -323,12 +321,7 @@ void readSettings(const json& s, BuildContext& ctx)
     if (s.contains("light")) {
         const json& l = s["light"];
         if (!l.is_object()) throw SceneError(ctx.file + ": /settings/light: expected an object");
-        for (auto it = l.begin(); it != l.end(); ++it) {
-            static const char* known[] = {"direction", "color", "intensity", "ambient"};
-            if (std::find_if(std::begin(known), std::end(known), [&](const char* k) { return it.key() == k; }) ==
-                std::end(known))
-                throw SceneError(ctx.file + ": /settings/light: unknown key \"" + it.key() + "\"");
-        }
+        requireKnownKeys(l, {"direction", "color", "intensity", "ambient"}, "/settings/light", ctx);
         read(l, "direction", "/settings/light", look.lightDirection);
         read(l, "color", "/settings/light", look.lightColor);
         read(l, "intensity", "/settings/light", look.lightIntensity);
