@@ -31,7 +31,7 @@ void SceneLoader::reset()
     numOfLines = 0;
     megaString.clear();
     for (int i = 0; i < int(lines.size()); ++i) {
-        const int j = engine::randomRange(i, int(lines.size()));
+        const int j = engine::engine().random(engine::stream::loading).range(i, int(lines.size()));
         std::swap(lines[i], lines[j]);
     }
 }

@@ -128,6 +128,7 @@ void Engine::frame(float unscaledDt)
     // 1. input: the app has fed the events; recognise gestures on the touch list.
     m_time.unscaledDeltaTime = unscaledDt;
     m_time.unscaledTime += unscaledDt;
+    m_clock.setGameSeconds(m_time.unscaledTime);
     m_gestures->update(*m_input, unscaledDt);
 
     // 2. physics steps on scaled time.

@@ -18,11 +18,12 @@
 #include <functional>
 #include <iosfwd>
 #include <memory>
-#include <random>
 #include <string>
 
 #include "platform/component_registry.hpp"
 #include "platform/game_time.hpp"
+#include "platform/local_clock.hpp"
+#include "platform/random.hpp"
 #include "platform/scene.hpp"
 #include "platform/scheduler.hpp"
 #include "platform/world_look.hpp"
@@ -63,7 +64,7 @@ public:
     struct Options {
         std::filesystem::path assetRoot;
         int width = 1280, height = 720;
-        unsigned seed = 1;
+        uint64_t seed = 1;
     };
     explicit Engine(Options options);
     ~Engine();
@@ -83,7 +84,12 @@ public:
     Input& input() { return *m_input; }
     Gestures& gestures() { return *m_gestures; }
     AudioDevice& audio() { return *m_audio; }
-    std::mt19937& random() { return m_random; }
+    // The named random stream of one system (see platform/random.hpp), derived from seed().
+    RandomStream& random(std::string_view stream) { return m_random.get(stream); }
+    // The run's seed: the same seed and the same input replay the same run.
+    uint64_t seed() const { return m_random.seed(); }
+    // The local date and time as the game sees it (a test may start or move it).
+    LocalClock& clock() { return m_clock; }
     PathFinder& pathFinder() { return *m_paths; }
 
     void setAudio(std::unique_ptr<AudioDevice> device);
@@ -133,7 +139,8 @@ private:
     std::unique_ptr<PhysicsSystem> m_physics;
     std::unique_ptr<PathFinder> m_paths;
     View* m_view = nullptr;
-    std::mt19937 m_random;
+    RandomStreams m_random;
+    LocalClock m_clock;
     int m_width, m_height;
     std::string m_sceneName;
     std::string m_pendingScene;

@@ -1,39 +1,75 @@
 #include "platform/game_object.hpp"
 
 #include <algorithm>
-#include <unordered_set>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/component_registry.hpp"
 #include "platform/engine.hpp"
 #include "platform/euler.hpp"
-#include "platform/object_name.hpp"
 #include "platform/scene.hpp"
 
 namespace engine {
 
 namespace {
-// Every object now alive, so read-outs can tell a live reference from a stale one.
-std::unordered_set<const GameObject*>& liveObjects()
+// The slot table behind ObjectHandle: one entry per object alive now or once. A freed slot
+// keeps its generation, one higher than that of the object that held it, so no old handle
+// can ever match the next object placed there.
+struct Slot {
+    GameObject* object = nullptr;
+    uint32_t generation = 1;
+};
+struct SlotTable {
+    std::vector<Slot> slots{Slot{}}; // slot 0 is never used: index 0 means none
+    std::vector<uint32_t> free;
+};
+SlotTable& slotTable()
 {
-    static std::unordered_set<const GameObject*> live;
-    return live;
+    static SlotTable table;
+    return table;
 }
 } // namespace
 
 GameObject::GameObject(Scene& scene, std::string name) : m_scene(&scene), m_name(std::move(name))
 {
-    liveObjects().insert(this);
+    SlotTable& t = slotTable();
+    if (t.free.empty()) {
+        t.slots.push_back(Slot{});
+        m_slot = uint32_t(t.slots.size() - 1);
+    } else {
+        m_slot = t.free.back();
+        t.free.pop_back();
+    }
+    t.slots[m_slot].object = this;
 }
 
-GameObject::~GameObject() { liveObjects().erase(this); }
-
-bool isAlive(const GameObject* object) { return object && liveObjects().count(object) > 0; }
-
-const std::string& objectName(const GameObject* object)
+GameObject::~GameObject()
 {
-    static const std::string none;
-    return isAlive(object) ? object->name() : none;
+    SlotTable& t = slotTable();
+    Slot& s = t.slots[m_slot];
+    s.object = nullptr;
+    // A slot whose generation would wrap is retired rather than reused.
+    if (++s.generation != 0) t.free.push_back(m_slot);
+}
+
+ObjectHandle GameObject::handle() const { return ObjectHandle(m_slot, slotTable().slots[m_slot].generation); }
+
+ObjectHandle::ObjectHandle(const GameObject* object)
+{
+    if (object) *this = object->handle();
+}
+
+GameObject* ObjectHandle::get() const
+{
+    const SlotTable& t = slotTable();
+    if (m_generation == 0 || m_index >= t.slots.size()) return nullptr;
+    const Slot& s = t.slots[m_index];
+    return s.generation == m_generation ? s.object : nullptr;
+}
+
+std::string objectName(ObjectHandle handle)
+{
+    const GameObject* o = handle.get();
+    return o ? o->name() : std::string();
 }
 
 bool GameObject::activeInHierarchy() const

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/object_handle.hpp"
 #include "platform/types.hpp"
 
 namespace engine {
@@ -31,6 +32,8 @@ public:
     void setActive(bool active);
 
     Scene& scene() const { return *m_scene; }
+    // A reference to keep across frames: it reads as none once this object is destroyed.
+    ObjectHandle handle() const;
     bool destroyRequested() const { return m_destroyRequested; }
 
     // --- hierarchy -------------------------------------------------------------------
@@ -98,6 +101,7 @@ private:
     void touchPose();
 
     Scene* m_scene;
+    uint32_t m_slot = 0; // this object's place in the handle table
     std::string m_name;
     std::string m_tag;
     bool m_active = true;

@@ -253,8 +253,9 @@ ParticleEmitter::Settings ParticleSystem::settingsFromFields() const
 ParticleEmitter& ParticleSystem::emitter()
 {
     if (!m_emitter) {
-        // Each system draws its own seed from the engine's seeded source, so replays repeat it.
-        const uint32_t seed = Engine::exists() ? static_cast<uint32_t>(Engine::current().random()()) : 1u;
+        // Each system draws its own seed from the effects stream, so replays repeat it and no
+        // spark shifts the numbers of the game's other systems.
+        const uint32_t seed = Engine::exists() ? Engine::current().random(stream::effects).next() : 1u;
         m_emitter = std::make_unique<ParticleEmitter>(seed, settingsFromFields());
         m_emitter->setPose(gameObject().position(), gameObject().rotation());
     }

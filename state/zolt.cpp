@@ -102,7 +102,7 @@ void Zolt::resetToDefaults() {
     aiNodes.clear();
     spawnersTeam1.clear();
     spawnersTeam2.clear();
-    activePlayerVehicle = nullptr;
+    activePlayerVehicle = {};
     AISkin1 = 0;
     AISkin2 = 0;
     isPlayerAlive = false;

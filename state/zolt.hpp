@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/object_handle.hpp"
+
 namespace engine {
 class GameObject;
 }
@@ -57,10 +59,11 @@ public:
     // --- the next battle and the running one ---------------------------------------------
     static inline int gameScoreTarget = 2;
     static inline int playerReward = 0;      // tris earned in the running battle
-    static inline std::vector<engine::GameObject*> aiNodes = {};
-    static inline std::vector<engine::GameObject*> spawnersTeam1 = {};
-    static inline std::vector<engine::GameObject*> spawnersTeam2 = {};
-    static inline engine::GameObject* activePlayerVehicle = nullptr;
+    // Kept across frames as handles: each reads as none once its object is gone.
+    static inline std::vector<engine::ObjectHandle> aiNodes = {};
+    static inline std::vector<engine::ObjectHandle> spawnersTeam1 = {};
+    static inline std::vector<engine::ObjectHandle> spawnersTeam2 = {};
+    static inline engine::ObjectHandle activePlayerVehicle = {};
     static inline int AISkin1 = 0;
     static inline int AISkin2 = 0;
     static inline bool isPlayerAlive = false;

@@ -1,6 +1,6 @@
 #include "state/zolt_fields.hpp"
 
-#include "platform/object_name.hpp"
+#include "platform/object_handle.hpp"
 #include "platform/text_format.hpp"
 #include "state/zolt.hpp"
 
@@ -12,7 +12,7 @@ std::string text(int v) { return std::to_string(v); }
 std::string text(bool v) { return v ? "true" : "false"; }
 std::string text(float v) { return engine::formatFloat(v); }
 std::string text(const std::string& v) { return v; }
-std::string text(const engine::GameObject* object) { return object ? engine::objectName(object) : std::string(); }
+std::string text(engine::ObjectHandle object) { return engine::objectName(object); }
 
 template <typename List>
 std::string joined(const List& list) {
@@ -29,7 +29,7 @@ std::string joined(const List& list) {
 template <size_t N>
 std::string text(const std::array<int, N>& v) { return joined(v); }
 std::string text(const std::vector<std::string>& v) { return joined(v); }
-std::string text(const std::vector<engine::GameObject*>& v) { return joined(v); }
+std::string text(const std::vector<engine::ObjectHandle>& v) { return joined(v); }
 
 struct Field {
     const char* name;
