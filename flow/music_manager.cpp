@@ -6,8 +6,8 @@
 
 MusicManager::MusicManager()
 {
-    method("lowerVol", [this] { lowerVol(); });
-    method("lowerVolForBattle", [this] { lowerVolForBattle(); });
+    ZOLT_CALLABLE(lowerVol);
+    ZOLT_CALLABLE(lowerVolForBattle);
 }
 
 engine::AudioSource* MusicManager::source() const { return gameObject().getComponent<engine::AudioSource>(); }

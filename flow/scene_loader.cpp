@@ -11,9 +11,9 @@ using engine::Rect;
 
 SceneLoader::SceneLoader()
 {
-    method("reset", [this] { reset(); });
-    method("addalpha", [this] { addalpha(); });
-    method("addLines", [this] { addLines(); });
+    ZOLT_CALLABLE(reset);
+    ZOLT_CALLABLE(addalpha);
+    ZOLT_CALLABLE(addLines);
 }
 
 MusicManager* SceneLoader::music() const { return gameObject().getComponent<MusicManager>(); }

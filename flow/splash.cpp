@@ -6,7 +6,7 @@
 #include "platform/prefs_store.hpp"
 #include "state/zolt.hpp"
 
-splash::splash() { method("gtfo", [this] { gtfo(); }); }
+splash::splash() { ZOLT_CALLABLE(gtfo); }
 
 void splash::start()
 {

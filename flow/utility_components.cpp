@@ -5,7 +5,7 @@
 #include "platform/renderer.hpp"
 #include "platform/resources.hpp"
 
-autoCleaner::autoCleaner() { method("clean", [this] { clean(); }); }
+autoCleaner::autoCleaner() { ZOLT_CALLABLE(clean); }
 
 void autoCleaner::start()
 {
@@ -29,7 +29,7 @@ void Hider::start()
 
 void antiFog::awake() { engine::engine().fogEnabled = false; }
 
-SFX_miniFadeOut::SFX_miniFadeOut() { method("lowerVol", [this] { lowerVol(); }); }
+SFX_miniFadeOut::SFX_miniFadeOut() { ZOLT_CALLABLE(lowerVol); }
 
 void SFX_miniFadeOut::start() { invokeRepeating("lowerVol", timeToLower, 0.1f); }
 

@@ -29,36 +29,68 @@ bool Component::isActiveAndEnabled() const
     return m_enabled && !m_destroyed && m_object->activeInHierarchy();
 }
 
+const std::string& Component::nameOfMethod(Method m) const
+{
+    for (const Callable& c : m_methods)
+        if (c.method == m) return c.name;
+    throw UnknownMethod((m_typeName.empty() ? std::string("a component") : m_typeName) +
+                        " schedules a member it never declared callable");
+}
+
+void Component::requireMethod(std::string_view name) const
+{
+    if (!hasMethod(name))
+        throw UnknownMethod((m_typeName.empty() ? std::string("a component") : m_typeName) + " has no method \"" +
+                            std::string(name) + "\" to call by name");
+}
+
 void Component::invoke(std::string_view name, float delay)
 {
+    requireMethod(name);
     auto& e = Engine::current();
     e.scheduler().add(this, std::string(name), e.time().time + delay, 0.f);
 }
 
 void Component::invokeRepeating(std::string_view name, float firstDelay, float every)
 {
+    requireMethod(name);
     auto& e = Engine::current();
     // A repeat with no interval runs once a frame rather than spinning within one.
     e.scheduler().add(this, std::string(name), e.time().time + firstDelay, every > 0 ? every : -1.f);
 }
 
-void Component::cancelInvoke(std::string_view name) { Engine::current().scheduler().cancel(this, name); }
+void Component::cancelInvoke(std::string_view name)
+{
+    requireMethod(name);
+    Engine::current().scheduler().cancel(this, name);
+}
+
 void Component::cancelInvoke() { Engine::current().scheduler().cancelAll(this); }
-bool Component::isInvoking(std::string_view name) const { return Engine::current().scheduler().has(this, name); }
+
+bool Component::isInvoking(std::string_view name) const
+{
+    requireMethod(name);
+    return Engine::current().scheduler().has(this, name);
+}
 bool Component::isInvoking() const { return Engine::current().scheduler().hasAny(this); }
 
-void Component::method(std::string name, std::function<void()> fn) { m_methods[std::move(name)] = std::move(fn); }
-
-bool Component::hasMethod(std::string_view name) const { return m_methods.count(std::string(name)) > 0; }
+bool Component::hasMethod(std::string_view name) const
+{
+    for (const Callable& c : m_methods)
+        if (c.name == name) return true;
+    return false;
+}
 
 bool Component::callByName(std::string_view name)
 {
     if (m_destroyed) return true;
-    auto it = m_methods.find(std::string(name));
-    if (it == m_methods.end()) return false;
-    auto fn = it->second; // the call may register or replace methods
-    fn();
-    return true;
+    for (const Callable& c : m_methods)
+        if (c.name == name) {
+            const Method m = c.method; // the call may declare more methods
+            (this->*m)();
+            return true;
+        }
+    return false;
 }
 
 } // namespace engine

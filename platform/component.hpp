@@ -1,10 +1,11 @@
 #pragma once
 // The base of every piece of game behaviour. The engine calls the hooks below in the
 // frame order written down in engine.hpp; delayed calls are scheduled by name.
-#include <functional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <type_traits>
+#include <vector>
 
 namespace engine {
 
@@ -29,12 +30,23 @@ public:
     bool isActiveAndEnabled() const;
 
     // --- delayed calls by name, on scaled game time; they die with the component ---
+    // A name the component has not declared (ZOLT_CALLABLE) is a programming error: these
+    // throw UnknownMethod at once, naming the component and the name, rather than letting a
+    // misspelt call fail silently when it falls due.
     void invoke(std::string_view method, float delay);
     void invokeRepeating(std::string_view method, float firstDelay, float every);
     void cancelInvoke(std::string_view method);
     void cancelInvoke();
     bool isInvoking(std::string_view method) const;
     bool isInvoking() const;
+    // The same calls named by member: invoke(&SceneLoader::addalpha, 0.02f).
+    template <class C> void invoke(void (C::*m)(), float delay) { invoke(nameOf(m), delay); }
+    template <class C> void invokeRepeating(void (C::*m)(), float firstDelay, float every)
+    {
+        invokeRepeating(nameOf(m), firstDelay, every);
+    }
+    template <class C> void cancelInvoke(void (C::*m)()) { cancelInvoke(nameOf(m)); }
+    template <class C> bool isInvoking(void (C::*m)()) const { return isInvoking(nameOf(m)); }
 
     // --- hooks -------------------------------------------------------------------------
     virtual void awake() {}
@@ -49,15 +61,29 @@ public:
     virtual void onTriggerStay(Collider&) {}
     virtual void onCollisionEnter(const Collision&) {}
 
-    // Runs a callable registered by name; false when the component has no such method.
+    // Runs a declared method by name; false when the component has no such method.
     bool callByName(std::string_view method);
     bool hasMethod(std::string_view method) const;
 
 protected:
-    // Makes a method callable by name (for invoke and invokeRepeating).
-    void method(std::string name, std::function<void()> fn);
+    using Method = void (Component::*)();
+    // Makes a member callable by name; use ZOLT_CALLABLE(member), which spells the name once.
+    template <class C> void declareCallable(std::string name, void (C::*m)())
+    {
+        static_assert(std::is_base_of_v<Component, C>);
+        m_methods.push_back({std::move(name), static_cast<Method>(m)});
+    }
 
 private:
+    template <class C> const std::string& nameOf(void (C::*m)()) const
+    {
+        static_assert(std::is_base_of_v<Component, C>);
+        return nameOfMethod(static_cast<Method>(m));
+    }
+    const std::string& nameOfMethod(Method m) const;
+    // Throws UnknownMethod unless the name was declared.
+    void requireMethod(std::string_view name) const;
+
     friend class GameObject;
     friend class Scene;
     friend class ComponentRegistry;
@@ -68,7 +94,25 @@ private:
     bool m_started = false;
     bool m_enabledCalled = false; // onEnable has run and onDisable not since
     bool m_destroyed = false;
-    std::unordered_map<std::string, std::function<void()>> m_methods;
+    struct Callable {
+        std::string name;
+        Method method;
+    };
+    std::vector<Callable> m_methods; // a handful each: a list beats a map
 };
+
+// A delayed call to a name the component never declared.
+struct UnknownMethod : std::logic_error {
+    using std::logic_error::logic_error;
+};
+
+} // namespace engine
+
+// Declares a member of the component being constructed as callable by its own name:
+// ZOLT_CALLABLE(addalpha) in SceneLoader's constructor makes "addalpha" call addalpha().
+#define ZOLT_CALLABLE(member) \
+    declareCallable(#member, &std::remove_reference_t<decltype(*this)>::member)
+
+namespace engine {
 
 } // namespace engine

@@ -15,6 +15,7 @@
 namespace engine {
 
 class GameObject;
+class ObjectHandle;
 class FieldSource;
 struct AudioClip;
 class Font;
@@ -36,6 +37,8 @@ void readField(const FieldSource&, std::vector<std::string>&);
 void readField(const FieldSource&, std::vector<Vec3>&);
 void readField(const FieldSource&, GameObject*&);              // resolved after every object exists
 void readField(const FieldSource&, std::vector<GameObject*>&);
+void readField(const FieldSource&, ObjectHandle&);             // a reference kept across frames
+void readField(const FieldSource&, std::vector<ObjectHandle>&);
 void readField(const FieldSource&, std::shared_ptr<AudioClip>&);
 void readField(const FieldSource&, std::vector<std::shared_ptr<AudioClip>>&);
 void readField(const FieldSource&, std::shared_ptr<Font>&);

@@ -126,24 +126,45 @@ void readField(const FieldSource& s, std::vector<float>& out) { readList(s, out)
 void readField(const FieldSource& s, std::vector<std::string>& out) { readList(s, out); }
 void readField(const FieldSource& s, std::vector<Vec3>& out) { readList(s, out); }
 
-void readField(const FieldSource& s, GameObject*& out)
+// Queues a reference by object name for pass 2, when every object exists; assign gets the object.
+static void readReference(const FieldSource& s, std::function<void(GameObject*)> assign)
 {
     if (s.value.is_null()) {
-        out = nullptr;
+        assign(nullptr);
         return;
     }
     if (!s.value.is_string()) s.fail("expected an object name, found " + s.value.dump());
-    const std::string ref = s.value.get<std::string>();
-    GameObject** slot = &out;
     BuildContext* ctx = &s.ctx;
-    const std::string place = s.place;
-    s.ctx.resolvers.push_back([slot, ctx, ref, place] {
-        *slot = resolveName(*ctx, ref);
-        if (!*slot) throw SceneError(ctx->file + ": " + place + ": no object named \"" + ref + "\"");
+    s.ctx.resolvers.push_back([assign = std::move(assign), ctx, ref = s.value.get<std::string>(), place = s.place] {
+        GameObject* o = resolveName(*ctx, ref);
+        if (!o) throw SceneError(ctx->file + ": " + place + ": no object named \"" + ref + "\"");
+        assign(o);
     });
 }
 
-void readField(const FieldSource& s, std::vector<GameObject*>& out) { readList(s, out); }
+// A list of references: each element is filled in place once its object is found.
+template <class T> static void readReferenceList(const FieldSource& s, std::vector<T>& out)
+{
+    if (!s.value.is_array()) s.fail("expected a list, found " + s.value.dump());
+    out.assign(s.value.size(), T{});
+    for (size_t i = 0; i < s.value.size(); ++i)
+        readReference(FieldSource(s.value[i], s.place + "/" + std::to_string(i), s.ctx),
+                      [&out, i](GameObject* o) { out[i] = o; });
+}
+
+void readField(const FieldSource& s, GameObject*& out)
+{
+    readReference(s, [&out](GameObject* o) { out = o; });
+}
+
+void readField(const FieldSource& s, std::vector<GameObject*>& out) { readReferenceList(s, out); }
+
+void readField(const FieldSource& s, ObjectHandle& out)
+{
+    readReference(s, [&out](GameObject* o) { out = o; });
+}
+
+void readField(const FieldSource& s, std::vector<ObjectHandle>& out) { readReferenceList(s, out); }
 
 template <class T, class Load> static void readResource(const FieldSource& s, std::shared_ptr<T>& out, Load load)
 {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 #include "platform/engine.hpp"
 #include "platform/scene_file.hpp"
 #include "../support/engine_fixture.hpp"
@@ -11,9 +13,11 @@ class Probe : public engine::Component {
 public:
     Probe()
     {
-        method("tick", [this] { ticks.push_back(engine::gameTime().time); });
-        method("once", [this] { ++onces; });
+        ZOLT_CALLABLE(tick);
+        ZOLT_CALLABLE(once);
     }
+    void tick() { ticks.push_back(engine::gameTime().time); }
+    void once() { ++onces; }
     void awake() override { log += "awake "; }
     void onEnable() override { log += "enable "; }
     void start() override { log += "start "; }
@@ -27,6 +31,7 @@ public:
     int number = 0;
     float amount = 0;
     engine::GameObject* other = nullptr;
+    std::vector<engine::ObjectHandle> kept;
 };
 
 class EngineTest : public EngineFixture {
@@ -35,7 +40,7 @@ protected:
     {
         EngineFixture::SetUp();
         eng->registry().add<Probe>("Probe").field("number", &Probe::number).field("amount", &Probe::amount)
-            .field("other", &Probe::other);
+            .field("other", &Probe::other).field("kept", &Probe::kept);
     }
     Probe* makeProbe()
     {
@@ -129,7 +134,7 @@ TEST_F(EngineTest, ScenesLoadWithFieldsReferencesAndSurvivors)
     writeScene("one", R"({"objects": [
         {"name": "keeper", "components": [{"type": "Probe", "number": 3}]},
         {"name": "a", "position": [1, 2, 3], "rotation": [0, 90, 0],
-         "components": [{"type": "Probe", "amount": 0.5, "other": "b/c"}],
+         "components": [{"type": "Probe", "amount": 0.5, "other": "b/c", "kept": ["b", "b/c"]}],
          "children": [{"name": "x", "tag": "AI_node"}]},
         {"name": "b", "children": [{"name": "c"}]}
     ]})");
@@ -140,6 +145,9 @@ TEST_F(EngineTest, ScenesLoadWithFieldsReferencesAndSurvivors)
     auto* pa = a->getComponent<Probe>();
     EXPECT_FLOAT_EQ(pa->amount, 0.5f);
     EXPECT_EQ(pa->other, eng->scene().find("c"));
+    ASSERT_EQ(pa->kept.size(), 2u);
+    EXPECT_EQ(pa->kept[0].get(), eng->scene().find("b"));
+    EXPECT_EQ(pa->kept[1].get(), eng->scene().find("c"));
     EXPECT_NEAR(a->forward().x, 1.f, 1e-5f);
     EXPECT_EQ(eng->scene().findAllWithTag("AI_node").size(), 1u);
     EXPECT_EQ(eng->scene().find("keeper")->getComponent<Probe>()->number, 3);
@@ -181,4 +189,49 @@ TEST_F(EngineTest, MalformedScenesNameTheFileAndThePlace)
     }
     EXPECT_FALSE(eng->sceneExists("../bad"));
     EXPECT_THROW(eng->loadSceneNow("missing"), engine::SceneError);
+}
+
+TEST_F(EngineTest, AMisspeltDelayedCallFailsAtOnceNamingTheComponent)
+{
+    Probe* p = makeProbe();
+    for (auto call : {+[](Probe& q) { q.invoke("tock", 1.f); }, +[](Probe& q) { q.invokeRepeating("onse", 0, 1); },
+                      +[](Probe& q) { q.cancelInvoke("Tick"); }, +[](Probe& q) { (void)q.isInvoking("tick "); }}) {
+        try {
+            call(*p);
+            ADD_FAILURE() << "an undeclared name was accepted";
+        } catch (const engine::UnknownMethod& e) {
+            EXPECT_NE(std::string(e.what()).find("Probe"), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_EQ(eng->scheduler().size(), 0u);
+    // Named by member, the call needs no spelling at all.
+    p->invoke(&Probe::once, 0.1f);
+    EXPECT_TRUE(p->isInvoking("once"));
+    run(0.2);
+    EXPECT_EQ(p->onces, 1);
+}
+
+TEST_F(EngineTest, AHandleToADestroyedObjectNeverReachesItsSuccessors)
+{
+    auto* victim = eng->scene().createObject("victim");
+    const engine::ObjectHandle kept = victim;
+    const engine::ObjectHandle none;
+    EXPECT_EQ(kept.get(), victim);
+    EXPECT_FALSE(none);
+    eng->scene().destroy(victim);
+    EXPECT_EQ(kept.get(), victim) << "a destroy takes effect at the end of the frame";
+    frames(1);
+    EXPECT_FALSE(kept);
+    EXPECT_EQ(engine::objectName(kept), "");
+    // New objects take the freed slot and often the freed memory: the old handle matches none.
+    bool reusedAddress = false;
+    for (int i = 0; i < 2000; ++i) {
+        auto* o = eng->scene().createObject("victim");
+        reusedAddress = reusedAddress || o == victim;
+        EXPECT_EQ(kept.get(), nullptr) << "after " << i + 1 << " new objects";
+        EXPECT_NE(kept, o->handle());
+        if (i % 3 == 0) eng->scene().destroy(o);
+        if (i % 50 == 0) frames(1);
+    }
+    if (!reusedAddress) std::cout << "(no new object took the old address this time)\n";
 }
