@@ -50,7 +50,7 @@ void BM_BuildMapNavMesh(benchmark::State& state)
     Battle b(kScenes[state.range(0)]);
     std::vector<Vec3> vertices;
     std::vector<uint32_t> indices;
-    static_cast<engine::PhysicsBridge&>(*b.eng->physics()).staticTriangles(vertices, indices);
+    b.eng->physics().staticTriangles(vertices, indices);
     for (auto _ : state) {
         std::ostringstream err;
         auto mesh = engine::NavMesh::build(vertices, indices, engine::NavBuildSettings{}, err);
@@ -100,7 +100,7 @@ void BM_PhysicsStepEightVehicles(benchmark::State& state)
             std::string("prefabs/vehicle/") + codes[i++ % 4] + "/AI", spawn->position(), spawn->rotation());
         if (v) bodies.push_back(v->getComponent<engine::Rigidbody>());
     }
-    engine::PhysicsSystem& physics = *b.eng->physics();
+    engine::PhysicsBridge& physics = b.eng->physics();
     for (int k = 0; k < 50; ++k) physics.step(0.02f); // settle on the ground
     for (auto _ : state) {
         for (auto* body : bodies) {

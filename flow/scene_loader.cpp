@@ -20,7 +20,7 @@ MusicManager* SceneLoader::music() const { return gameObject().getComponent<Musi
 
 void SceneLoader::start()
 {
-    engine::world().keepOnLoad(&gameObject());
+    scene().keepOnLoad(&gameObject());
     reset();
 }
 
@@ -31,7 +31,7 @@ void SceneLoader::reset()
     numOfLines = 0;
     megaString.clear();
     for (int i = 0; i < int(lines.size()); ++i) {
-        const int j = engine::engine().random(engine::stream::loading).range(i, int(lines.size()));
+        const int j = engine().random(engine::stream::loading).range(i, int(lines.size()));
         std::swap(lines[i], lines[j]);
     }
 }
@@ -81,15 +81,15 @@ void SceneLoader::GTFO(const std::string& where)
             m->SetMusic(2);
         }
     }
-    engine::engine().loadScene(where);
+    engine().loadScene(where);
 }
 
 void SceneLoader::onGUI()
 {
     if (generalAlpha <= 0) return;
-    auto& gui = engine::engine().gui();
-    const float w = float(engine::engine().screenWidth());
-    const float h = float(engine::engine().screenHeight());
+    auto& gui = engine().gui();
+    const float w = float(engine().screenWidth());
+    const float h = float(engine().screenHeight());
     gui.setOnTop(true); // the cover hides every other screen
     gui.color = Color{1, 1, 1, generalAlpha};
     tmp = gui.defaultBox();

@@ -17,15 +17,15 @@ void splash::start()
 
 void splash::gtfo()
 {
-    if (auto* o = engine::world().find("SceneLoader"))
+    if (auto* o = scene().find("SceneLoader"))
         if (auto* loader = o->getComponent<SceneLoader>()) loader->LoadLevel("menu");
 }
 
 void splash::onGUI()
 {
-    auto& gui = engine::engine().gui();
-    const float w = float(engine::engine().screenWidth());
-    const float h = float(engine::engine().screenHeight());
+    auto& gui = engine().gui();
+    const float w = float(engine().screenWidth());
+    const float h = float(engine().screenHeight());
     tmp = gui.defaultLabel();
     tmp.borderLeft = tmp.borderRight = tmp.borderTop = tmp.borderBottom = 0;
     tmp.background = nullptr;

@@ -10,24 +10,24 @@ autoCleaner::autoCleaner() { ZOLT_CALLABLE(clean); }
 void autoCleaner::start()
 {
     // The copy that a reloaded scene brings along goes; the first one stays.
-    if (engine::world().findObjectsOfType<autoCleaner>().size() > 1) {
-        engine::world().destroy(&gameObject());
+    if (scene().findObjectsOfType<autoCleaner>().size() > 1) {
+        scene().destroy(&gameObject());
         return;
     }
-    engine::world().keepOnLoad(&gameObject());
+    scene().keepOnLoad(&gameObject());
     invokeRepeating("clean", 0.5f, 0.5f);
 }
 
-void autoCleaner::clean() { engine::resources().unloadUnused(); }
+void autoCleaner::clean() { engine().resources().unloadUnused(); }
 
-void selfDestroy::start() { engine::world().destroy(&gameObject(), timeToDie); }
+void selfDestroy::start() { scene().destroy(&gameObject(), timeToDie); }
 
 void Hider::start()
 {
     if (auto* r = gameObject().getComponent<engine::Renderer>(); r && r->enabled()) r->setEnabled(false);
 }
 
-void antiFog::awake() { engine::engine().fogEnabled = false; }
+void antiFog::awake() { engine().fogEnabled = false; }
 
 SFX_miniFadeOut::SFX_miniFadeOut() { ZOLT_CALLABLE(lowerVol); }
 

@@ -11,7 +11,7 @@ AudioSource::AudioSource() = default;
 
 AudioSource::~AudioSource()
 {
-    if (m_voice >= 0 && Engine::exists()) Engine::current().audio().destroyVoice(m_voice);
+    if (m_voice >= 0 && scene().engine()) engine().audio().destroyVoice(m_voice);
 }
 
 void AudioSource::describe(FieldTable& f)
@@ -29,7 +29,7 @@ void AudioSource::describe(FieldTable& f)
 void AudioSource::ensureVoice()
 {
     if (m_voice >= 0) return;
-    auto& a = Engine::current().audio();
+    auto& a = engine().audio();
     m_voice = a.createVoice();
     a.setClip(m_voice, m_clip);
     a.setVolume(m_voice, m_volume);
@@ -46,13 +46,13 @@ void AudioSource::awake()
 
 void AudioSource::lateUpdate()
 {
-    if (m_voice >= 0 && m_spatialBlend > 0.5f) Engine::current().audio().setPosition(m_voice, gameObject().position());
+    if (m_voice >= 0 && m_spatialBlend > 0.5f) engine().audio().setPosition(m_voice, gameObject().position());
 }
 
 void AudioSource::onDestroy()
 {
     if (m_voice >= 0) {
-        Engine::current().audio().destroyVoice(m_voice);
+        engine().audio().destroyVoice(m_voice);
         m_voice = -1;
     }
 }
@@ -61,53 +61,53 @@ void AudioSource::setClip(std::shared_ptr<AudioClip> c)
 {
     m_clip = std::move(c);
     ensureVoice();
-    Engine::current().audio().setClip(m_voice, m_clip);
+    engine().audio().setClip(m_voice, m_clip);
 }
 
 void AudioSource::setVolume(float v)
 {
     m_volume = v;
     ensureVoice();
-    Engine::current().audio().setVolume(m_voice, v);
+    engine().audio().setVolume(m_voice, v);
 }
 
 void AudioSource::setPitch(float p)
 {
     m_pitch = p;
     ensureVoice();
-    Engine::current().audio().setPitch(m_voice, p);
+    engine().audio().setPitch(m_voice, p);
 }
 
 void AudioSource::setLoop(bool on)
 {
     m_loop = on;
     ensureVoice();
-    Engine::current().audio().setLoop(m_voice, on);
+    engine().audio().setLoop(m_voice, on);
 }
 
 void AudioSource::play()
 {
     ensureVoice();
-    Engine::current().audio().play(m_voice);
+    engine().audio().play(m_voice);
 }
 
 void AudioSource::pause()
 {
-    if (m_voice >= 0) Engine::current().audio().pause(m_voice);
+    if (m_voice >= 0) engine().audio().pause(m_voice);
 }
 
 void AudioSource::stop()
 {
-    if (m_voice >= 0) Engine::current().audio().stop(m_voice);
+    if (m_voice >= 0) engine().audio().stop(m_voice);
 }
 
-bool AudioSource::isPlaying() const { return m_voice >= 0 && Engine::current().audio().isPlaying(m_voice); }
+bool AudioSource::isPlaying() const { return m_voice >= 0 && engine().audio().isPlaying(m_voice); }
 
 void AudioSource::playOneShot(const std::shared_ptr<AudioClip>& c, float volumeScale)
 {
     if (!c) return;
     ensureVoice();
-    Engine::current().audio().playOneShot(m_voice, c, volumeScale);
+    engine().audio().playOneShot(m_voice, c, volumeScale);
 }
 
 } // namespace engine

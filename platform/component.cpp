@@ -1,5 +1,7 @@
 #include "platform/component.hpp"
 
+#include <cassert>
+
 #include "platform/engine.hpp"
 #include "platform/game_object.hpp"
 
@@ -7,7 +9,16 @@ namespace engine {
 
 Component::~Component()
 {
-    if (Engine::exists()) Engine::current().scheduler().cancelAll(this);
+    if (m_object && m_object->scene().engine()) m_object->scene().engine()->scheduler().cancelAll(this);
+}
+
+Scene& Component::scene() const { return m_object->scene(); }
+
+Engine& Component::engine() const
+{
+    Engine* e = m_object->scene().engine();
+    assert(e && "the component's scene belongs to no engine");
+    return *e;
 }
 
 void Component::setEnabled(bool on)
@@ -47,14 +58,14 @@ void Component::requireMethod(std::string_view name) const
 void Component::invoke(std::string_view name, float delay)
 {
     requireMethod(name);
-    auto& e = Engine::current();
+    auto& e = engine();
     e.scheduler().add(this, std::string(name), e.time().time + delay, 0.f);
 }
 
 void Component::invokeRepeating(std::string_view name, float firstDelay, float every)
 {
     requireMethod(name);
-    auto& e = Engine::current();
+    auto& e = engine();
     // A repeat with no interval runs once a frame rather than spinning within one.
     e.scheduler().add(this, std::string(name), e.time().time + firstDelay, every > 0 ? every : -1.f);
 }
@@ -62,17 +73,17 @@ void Component::invokeRepeating(std::string_view name, float firstDelay, float e
 void Component::cancelInvoke(std::string_view name)
 {
     requireMethod(name);
-    Engine::current().scheduler().cancel(this, name);
+    engine().scheduler().cancel(this, name);
 }
 
-void Component::cancelInvoke() { Engine::current().scheduler().cancelAll(this); }
+void Component::cancelInvoke() { engine().scheduler().cancelAll(this); }
 
 bool Component::isInvoking(std::string_view name) const
 {
     requireMethod(name);
-    return Engine::current().scheduler().has(this, name);
+    return engine().scheduler().has(this, name);
 }
-bool Component::isInvoking() const { return Engine::current().scheduler().hasAny(this); }
+bool Component::isInvoking() const { return engine().scheduler().hasAny(this); }
 
 bool Component::hasMethod(std::string_view name) const
 {

@@ -10,6 +10,8 @@
 namespace engine {
 
 class GameObject;
+class Scene;
+class Engine;
 class Collider;
 struct Collision;
 
@@ -21,6 +23,9 @@ public:
     Component& operator=(const Component&) = delete;
 
     GameObject& gameObject() const { return *m_object; }
+    // The scene and the engine this component lives in, reached through its own object.
+    Scene& scene() const;
+    Engine& engine() const;
     // The registered type name, as scene files spell it ("SceneLoader", "vehicle_stats").
     const std::string& typeName() const { return m_typeName; }
 

@@ -21,7 +21,8 @@ Engine* g_current = nullptr;
 
 Engine::Engine(Options options)
     : m_options(std::move(options)),
-      m_resources(std::make_unique<Resources>(m_options.assetRoot)),
+      m_scene(this),
+      m_resources(std::make_unique<Resources>(*this, m_options.assetRoot)),
       m_gui(std::make_unique<Gui>()),
       m_input(std::make_unique<Input>()),
       m_gestures(std::make_unique<Gestures>()),
@@ -52,7 +53,6 @@ Engine& Engine::current()
 bool Engine::exists() { return g_current != nullptr; }
 
 void Engine::setAudio(std::unique_ptr<AudioDevice> device) { m_audio = std::move(device); }
-void Engine::setPhysics(std::unique_ptr<PhysicsSystem> physics) { m_physics = std::move(physics); }
 
 void Engine::setScreenSize(int w, int h)
 {
@@ -83,7 +83,6 @@ void Engine::loadSceneNow(const std::string& name)
     worldLook = WorldLook{};
     m_sceneName = name;
     SceneFile::load(*this, scenePath(name));
-    if (m_physics) m_physics->sceneLoaded(m_scene);
     buildNavigation();
 }
 
@@ -93,7 +92,7 @@ void Engine::buildNavigation()
     m_paths->clear();
     std::vector<Vec3> vertices;
     std::vector<uint32_t> indices;
-    static_cast<PhysicsBridge&>(*m_physics).staticTriangles(vertices, indices);
+    m_physics->staticTriangles(vertices, indices);
     m_paths->setMesh(indices.empty() ? nullptr : NavMesh::build(vertices, indices, NavBuildSettings{}, std::cerr));
 }
 
@@ -102,7 +101,7 @@ void Engine::fixedStep()
     m_time.deltaTime = m_time.fixedDeltaTime;
     m_scene.runStarts();
     m_scene.forEachLive([](Component& c) { c.fixedUpdate(); });
-    if (m_physics) m_physics->step(m_time.fixedDeltaTime);
+    m_physics->step(m_time.fixedDeltaTime);
     ++m_time.fixedStepCount;
 }
 

@@ -37,14 +37,7 @@ class Gestures;
 class AudioDevice;
 class PrefsStore;
 class PathFinder;
-
-// The physics seam: the world steps its bodies and reports contacts to components.
-class PhysicsSystem {
-public:
-    virtual ~PhysicsSystem() = default;
-    virtual void step(float dt) = 0;
-    virtual void sceneLoaded(Scene&) {}
-};
+class PhysicsBridge;
 
 // The view seam: draws the world and the recorded GUI when a GL context exists.
 class View {
@@ -93,8 +86,8 @@ public:
     PathFinder& pathFinder() { return *m_paths; }
 
     void setAudio(std::unique_ptr<AudioDevice> device);
-    void setPhysics(std::unique_ptr<PhysicsSystem> physics);
-    PhysicsSystem* physics() { return m_physics.get(); }
+    // The physics world joined to the scene.
+    PhysicsBridge& physics() { return *m_physics; }
     void setView(View* view) { m_view = view; }
 
     int screenWidth() const { return m_width; }
@@ -136,7 +129,7 @@ private:
     std::unique_ptr<Input> m_input;
     std::unique_ptr<Gestures> m_gestures;
     std::unique_ptr<AudioDevice> m_audio;
-    std::unique_ptr<PhysicsSystem> m_physics;
+    std::unique_ptr<PhysicsBridge> m_physics;
     std::unique_ptr<PathFinder> m_paths;
     View* m_view = nullptr;
     RandomStreams m_random;

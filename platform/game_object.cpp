@@ -241,7 +241,7 @@ void GameObject::lookAt(Vec3 target, Vec3 worldUp)
 void GameObject::adoptComponent(std::unique_ptr<Component> c)
 {
     c->m_object = this;
-    if (c->m_typeName.empty() && Engine::exists()) c->m_typeName = Engine::current().registry().nameOf(*c);
+    if (c->m_typeName.empty() && m_scene->engine()) c->m_typeName = m_scene->engine()->registry().nameOf(*c);
     Component* raw = c.get();
     m_components.push_back(std::move(c));
     m_scene->registerComponent(raw);
@@ -250,7 +250,8 @@ void GameObject::adoptComponent(std::unique_ptr<Component> c)
 
 Component* GameObject::addComponent(std::string_view typeName)
 {
-    auto c = Engine::current().registry().create(typeName);
+    if (!m_scene->engine()) return nullptr;
+    auto c = m_scene->engine()->registry().create(typeName);
     if (!c) return nullptr;
     Component* raw = c.get();
     adoptComponent(std::move(c));

@@ -11,8 +11,6 @@
 
 namespace engine {
 
-PhysicsBridge& physics() { return static_cast<PhysicsBridge&>(*Engine::current().physics()); }
-
 PhysicsBridge::PhysicsBridge() = default;
 PhysicsBridge::~PhysicsBridge() = default;
 

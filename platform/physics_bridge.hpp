@@ -14,12 +14,15 @@ class Collider;
 class Rigidbody;
 struct RaycastHit;
 
-class PhysicsBridge : public PhysicsSystem {
+class PhysicsBridge {
 public:
     PhysicsBridge();
-    ~PhysicsBridge() override;
+    ~PhysicsBridge();
+    PhysicsBridge(const PhysicsBridge&) = delete;
+    PhysicsBridge& operator=(const PhysicsBridge&) = delete;
 
-    void step(float dt) override;
+    // One fixed step: poses in, simulate, poses out, then the trigger and contact reports.
+    void step(float dt);
     PhysicsWorld& world() { return m_world; }
 
     void addBody(Rigidbody& rb);
@@ -47,8 +50,5 @@ private:
     std::unordered_map<BodyId, Rigidbody*> m_bodies;
     std::unordered_map<ColliderId, Collider*> m_colliders;
 };
-
-// The running engine's physics.
-PhysicsBridge& physics();
 
 } // namespace engine

@@ -19,6 +19,9 @@ FrictionCombine parseCombine(const std::string& s)
 
 Vec3 absScale(Vec3 s) { return glm::abs(s); }
 
+// The physics of the engine the component lives in.
+PhysicsBridge& physics(const Component& c) { return c.engine().physics(); }
+
 } // namespace
 
 // --- colliders ---------------------------------------------------------------------------
@@ -27,8 +30,8 @@ void Collider::setMaterial(const PhysicMaterial& m)
 {
     m_material = m;
     if (m_id != kNoCollider) {
-        physics().world().setFriction(m_id, m.dynamicFriction);
-        physics().world().setFrictionCombine(m_id, m.frictionCombine);
+        physics(*this).world().setFriction(m_id, m.dynamicFriction);
+        physics(*this).world().setFrictionCombine(m_id, m.frictionCombine);
     }
 }
 
@@ -36,10 +39,10 @@ void Collider::onEnable()
 {
     m_material.dynamicFriction = m_friction;
     m_material.frictionCombine = parseCombine(m_frictionCombine);
-    physics().addCollider(*this);
+    physics(*this).addCollider(*this);
 }
 
-void Collider::onDisable() { physics().removeCollider(*this); }
+void Collider::onDisable() { physics(*this).removeCollider(*this); }
 
 ShapeDesc BoxCollider::shape(Vec3 scale) const { return ShapeDesc::box(0.5f * size * absScale(scale)); }
 
@@ -96,13 +99,13 @@ void MeshCollider::describe(FieldTable& f)
 void Rigidbody::onEnable()
 {
     m_leaving = false;
-    physics().addBody(*this);
+    physics(*this).addBody(*this);
 }
 
 void Rigidbody::onDisable()
 {
     m_leaving = true;
-    physics().removeBody(*this);
+    physics(*this).removeBody(*this);
 }
 
 void Rigidbody::describe(FieldTable& f)
@@ -119,63 +122,63 @@ void Rigidbody::describe(FieldTable& f)
 
 void Rigidbody::addForce(Vec3 f)
 {
-    if (m_id) physics().world().addForce(m_id, f, Space::World);
+    if (m_id) physics(*this).world().addForce(m_id, f, Space::World);
 }
 void Rigidbody::addRelativeForce(Vec3 f)
 {
-    if (m_id) physics().world().addForce(m_id, f, Space::Local);
+    if (m_id) physics(*this).world().addForce(m_id, f, Space::Local);
 }
 void Rigidbody::addTorque(Vec3 t)
 {
-    if (m_id) physics().world().addTorque(m_id, t, Space::World);
+    if (m_id) physics(*this).world().addTorque(m_id, t, Space::World);
 }
 void Rigidbody::addRelativeTorque(Vec3 t)
 {
-    if (m_id) physics().world().addTorque(m_id, t, Space::Local);
+    if (m_id) physics(*this).world().addTorque(m_id, t, Space::Local);
 }
 void Rigidbody::addExplosionForce(float force, Vec3 centre, float radius, float up)
 {
-    if (m_id) physics().world().addExplosionForce(m_id, force, centre, radius, up);
+    if (m_id) physics(*this).world().addExplosionForce(m_id, force, centre, radius, up);
 }
-Vec3 Rigidbody::velocity() const { return m_id ? physics().world().velocity(m_id) : Vec3(0); }
+Vec3 Rigidbody::velocity() const { return m_id ? physics(*this).world().velocity(m_id) : Vec3(0); }
 void Rigidbody::setVelocity(Vec3 v)
 {
-    if (m_id) physics().world().setVelocity(m_id, v);
+    if (m_id) physics(*this).world().setVelocity(m_id, v);
 }
-Vec3 Rigidbody::angularVelocity() const { return m_id ? physics().world().angularVelocity(m_id) : Vec3(0); }
+Vec3 Rigidbody::angularVelocity() const { return m_id ? physics(*this).world().angularVelocity(m_id) : Vec3(0); }
 void Rigidbody::setAngularVelocity(Vec3 w)
 {
-    if (m_id) physics().world().setAngularVelocity(m_id, w);
+    if (m_id) physics(*this).world().setAngularVelocity(m_id, w);
 }
 void Rigidbody::setCenterOfMass(Vec3 local)
 {
     centerOfMass = local;
-    if (m_id) physics().world().setCenterOfMass(m_id, local);
+    if (m_id) physics(*this).world().setCenterOfMass(m_id, local);
 }
 void Rigidbody::setKinematic(bool on)
 {
     isKinematic = on;
-    if (m_id) physics().world().setKinematic(m_id, on);
+    if (m_id) physics(*this).world().setKinematic(m_id, on);
 }
 void Rigidbody::setFreezePosition(bool on)
 {
     freezePosition = on;
-    if (m_id) physics().world().setFreezePosition(m_id, on);
+    if (m_id) physics(*this).world().setFreezePosition(m_id, on);
 }
 void Rigidbody::setMass(float m)
 {
     mass = m;
-    if (m_id) physics().world().setMass(m_id, m);
+    if (m_id) physics(*this).world().setMass(m_id, m);
 }
 
 std::optional<RaycastHit> Rigidbody::sweepTest(Vec3 direction, float distance) const
 {
-    return physics().sweep(*this, direction, distance);
+    return physics(*this).sweep(*this, direction, distance);
 }
 
 std::optional<RaycastHit> raycast(Vec3 origin, Vec3 direction, float maxDistance)
 {
-    return physics().raycast(origin, direction, maxDistance);
+    return Engine::current().physics().raycast(origin, direction, maxDistance);
 }
 
 } // namespace engine

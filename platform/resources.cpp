@@ -14,7 +14,9 @@
 
 namespace engine {
 
-Resources::Resources(std::filesystem::path assetRoot) : m_root(std::move(assetRoot)) {}
+Resources::Resources(Engine& engine, std::filesystem::path assetRoot) : m_engine(engine), m_root(std::move(assetRoot))
+{
+}
 Resources::~Resources() = default;
 
 void Resources::reportMissing(std::string_view kind, std::string_view path)
@@ -105,7 +107,7 @@ bool Resources::buildInto(std::string_view path, GameObject& root)
 {
     const auto file = m_root / "prefabs" / (std::string(path) + ".json");
     if (std::filesystem::exists(file)) {
-        SceneFile::buildPrefab(Engine::current(), file, root);
+        SceneFile::buildPrefab(m_engine, file, root);
         return true;
     }
     for (auto& b : m_prefabBuilders)
@@ -115,7 +117,7 @@ bool Resources::buildInto(std::string_view path, GameObject& root)
 
 GameObject* Resources::instantiate(std::string_view path, Vec3 position, Quat rotation, GameObject* parent)
 {
-    auto& scene = Engine::current().scene();
+    auto& scene = m_engine.scene();
     const auto slash = path.rfind('/');
     const std::string leaf(slash == std::string_view::npos ? path : path.substr(slash + 1));
     GameObject* root = scene.createObject(leaf + "(Clone)", parent);

@@ -14,6 +14,8 @@
 
 namespace engine {
 
+class Engine;
+
 struct AudioClip;
 class Font;
 class Texture;
@@ -34,7 +36,7 @@ public:
     // Called with root == nullptr it only answers whether it knows the path.
     using PrefabBuilder = std::function<bool(std::string_view path, GameObject* root)>;
 
-    explicit Resources(std::filesystem::path assetRoot);
+    Resources(Engine& engine, std::filesystem::path assetRoot);
     ~Resources();
 
     const std::filesystem::path& assetRoot() const { return m_root; }
@@ -68,6 +70,7 @@ public:
 private:
     void reportMissing(std::string_view kind, std::string_view path);
 
+    Engine& m_engine;
     std::filesystem::path m_root;
     std::vector<ClipProvider> m_clipProviders;
     std::vector<TextureProvider> m_textureProviders;

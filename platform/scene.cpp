@@ -53,7 +53,8 @@ void Scene::destroy(GameObject* obj, float delay)
 {
     if (!obj || obj->m_destroyRequested) return;
     if (delay > 0) {
-        m_pendingObjectDestroys.emplace_back(obj, float(Engine::current().time().time) + delay);
+        const double now = m_engine ? m_engine->time().time : 0.0;
+        m_pendingObjectDestroys.emplace_back(obj, float(now) + delay);
         return;
     }
     obj->m_destroyRequested = true;
@@ -138,7 +139,7 @@ void Scene::destroyComponentNow(Component* c)
     }
     if (c->m_awoken) c->onDestroy();
     c->m_destroyed = true;
-    if (Engine::exists()) Engine::current().scheduler().cancelAll(c);
+    if (m_engine) m_engine->scheduler().cancelAll(c);
 }
 
 void Scene::destroyNow(GameObject* obj)

@@ -11,9 +11,12 @@
 
 namespace engine {
 
+class Engine;
+
 class Scene {
 public:
-    Scene() = default;
+    // A scene of an engine (its objects reach the engine through it), or on its own in tests.
+    explicit Scene(Engine* engine = nullptr) : m_engine(engine) {}
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
@@ -51,6 +54,8 @@ public:
     void clearAll();
 
     const std::vector<Component*>& components() const { return m_components; }
+    // The engine that runs this scene; nullptr for a scene on its own.
+    Engine* engine() const { return m_engine; }
 
 private:
     friend class GameObject;
@@ -59,6 +64,7 @@ private:
     void destroyComponentNow(Component* c);
     void collectSubtree(GameObject* obj, std::vector<GameObject*>& out);
 
+    Engine* m_engine;
     std::vector<std::unique_ptr<GameObject>> m_objects;
     std::vector<Component*> m_components; // creation order
     std::vector<std::pair<GameObject*, float>> m_pendingObjectDestroys;

@@ -106,7 +106,7 @@ TEST_F(PhysicsComponents, DestroyedBodiesLeaveTheWorld)
 {
     eng->scene().destroy(tank);
     frames(1);
-    EXPECT_EQ(engine::physics().world().bodyCount(), 0);
+    EXPECT_EQ(eng->physics().world().bodyCount(), 0);
     auto hit = engine::raycast({0, 5, 0}, {0, -1, 0}, 20);
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->object->name(), "ground");
@@ -130,6 +130,6 @@ TEST_F(PhysicsComponents, EachColliderGripsWithItsOwnCopyOfASurface)
     track->setMaterial(grippy);
     EXPECT_EQ(hull->material().dynamicFriction, 0.f);
     EXPECT_EQ(slick->dynamicFriction, 0.f);
-    EXPECT_EQ(engine::physics().world().friction(track->id()), 100.f);
-    EXPECT_EQ(engine::physics().world().friction(hull->id()), 0.f);
+    EXPECT_EQ(eng->physics().world().friction(track->id()), 100.f);
+    EXPECT_EQ(eng->physics().world().friction(hull->id()), 0.f);
 }
