@@ -78,23 +78,13 @@ uint64_t freshSeed()
 
 int runGame(const Options& o)
 {
-    // Progress first: a damaged file is moved aside and the game starts afresh.
-    const auto prefsPath = o.prefsPath ? *o.prefsPath : engine::defaultPrefsPath();
-    auto store = engine::PrefsStore::open(prefsPath, std::cerr);
-    if (!store) {
-        std::cerr << "zolt: cannot open the progress file " << prefsPath << "\n";
-        return 1;
-    }
-    engine::bindPrefs(store.get());
-    Zolt::resetToDefaults();
-
+    // Everything the command line names is checked before the progress file is touched.
     std::optional<Script> script;
     if (o.script) {
         std::string error;
         script = Script::load(*o.script, error);
         if (!script) {
             std::cerr << "zolt: " << error << "\n";
-            engine::bindPrefs(nullptr);
             return 2;
         }
     }
@@ -107,7 +97,6 @@ int runGame(const Options& o)
     if (!e.sceneExists(first)) {
         std::cerr << "zolt: unknown scene \"" << first << "\"; the scenes are: start, menu, postRun, RRG, "
                   << "TDM_mars, DOM_mars, PUSH_mars, TDM_ceres, DOM_ceres, PUSH_ceres\n";
-        engine::bindPrefs(nullptr);
         return 2;
     }
 
@@ -117,12 +106,22 @@ int runGame(const Options& o)
         screen.desktop = engine::Desktop::open(o.width, o.height, why);
         if (!screen.desktop) {
             std::cerr << "zolt: " << why.str() << kHeadlessHint;
-            engine::bindPrefs(nullptr);
             return 1;
         }
         e.setView(&screen.desktop->view());
         e.setAudio(engine::AudioDevice::open(false, std::cerr));
     }
+
+    // The progress: a damaged file is moved aside and the game starts afresh.
+    const auto prefsPath = o.prefsPath ? *o.prefsPath : engine::defaultPrefsPath();
+    auto store = engine::PrefsStore::open(prefsPath, std::cerr);
+    if (!store) {
+        std::cerr << "zolt: cannot open the progress file " << prefsPath << "\n";
+        e.setView(nullptr);
+        return 1;
+    }
+    engine::bindPrefs(store.get());
+    Zolt::resetToDefaults();
 
     int exitCode = 0;
     Script::Status status = Script::Status::Running;
