@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <sstream>
 
 #include "platform/desktop.hpp"
@@ -16,7 +17,9 @@ protected:
     void SetUp() override
     {
         EngineFixture::SetUp();
-        // The suite runs on SDL's offscreen driver, named in SDL_VIDEODRIVER, so it is taken as meant.
+        // SDL's offscreen driver, asked for by name, is taken as meant (the game refuses it only when
+        // SDL falls back to it for want of a display).
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
         std::ostringstream why;
         desktop = engine::Desktop::open(320, 240, why);
         if (!desktop) GTEST_SKIP() << "no GL window here: " << why.str();
