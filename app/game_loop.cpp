@@ -1,63 +1,60 @@
 // The program's frame loop, in a window or headless.
 #include "app/game_loop.hpp"
 
-#include <SDL.h>
-
-#include <chrono>
 #include <iostream>
+#include <random>
 #include <sstream>
 
 #include "app/game_setup.hpp"
 #include "app/script.hpp"
+#include "flow/splash.hpp"
+#include "platform/asset_root.hpp"
 #include "platform/audio_device.hpp"
+#include "platform/desktop.hpp"
 #include "platform/engine.hpp"
 #include "platform/gl_view.hpp"
-#include "platform/gui.hpp"
 #include "platform/input.hpp"
 #include "platform/prefs_store.hpp"
 #include "platform/screenshot.hpp"
-#include "platform/sdl_input.hpp"
 #include "platform/window.hpp"
 #include "state/zolt.hpp"
 
 namespace {
 
-constexpr const char* kStartScene = "start";
+const char* const kHeadlessHint = "  Run it headless instead, for example:\n"
+                                  "    zolt --headless --seconds 5\n"
+                                  "  or with screenshots through the offscreen renderer:\n"
+                                  "    zolt --headless --script tests/e2e/loading_cover.zs --screenshot-dir shots\n";
 
-std::filesystem::path assetRoot()
-{
-    if (const char* env = std::getenv("ZOLT_ASSETS"); env && *env) return env;
-    return ZOLT_DATA_DIR;
-}
-
-// The GL side of a run: a window (or an offscreen surface made for the first screenshot)
-// and the view that draws into it.
+// The GL side of a run: the desktop's window, or an offscreen surface made for the first
+// screenshot of a headless run.
 struct Screen {
-    std::unique_ptr<engine::Window> window;
-    std::unique_ptr<engine::GlView> view;
+    std::unique_ptr<engine::Desktop> desktop;
+    std::unique_ptr<engine::Window> offscreen;
+    std::unique_ptr<engine::GlView> offscreenView;
 };
 
 bool makeOffscreen(Screen& s, engine::Engine& e, std::string& error)
 {
-    if (s.window) return true;
+    if (s.offscreen) return true;
     std::ostringstream why;
-    s.window = engine::Window::create(e.screenWidth(), e.screenHeight(), true, why);
-    if (!s.window) {
+    s.offscreen = engine::Window::create(e.screenWidth(), e.screenHeight(), true, why);
+    if (!s.offscreen) {
         error = "no offscreen GL renderer is available here: " + why.str();
         return false;
     }
-    s.view = std::make_unique<engine::GlView>();
+    s.offscreenView = std::make_unique<engine::GlView>();
     return true;
 }
 
-bool takeScreenshot(Screen& s, engine::Engine& e, bool headless, const std::filesystem::path& dir,
-                    const std::string& name, std::string& error)
+bool takeScreenshot(Screen& s, engine::Engine& e, const std::filesystem::path& dir, const std::string& name,
+                    std::string& error)
 {
-    if (headless) {
+    if (!s.desktop) {
         if (!makeOffscreen(s, e, error)) return false;
-        s.window->makeCurrent();
-        s.view->renderWorld(e.scene(), e.screenWidth(), e.screenHeight());
-        s.view->renderGui(e.gui(), e.screenWidth(), e.screenHeight());
+        s.offscreen->makeCurrent();
+        s.offscreenView->renderWorld(e.scene(), e.screenWidth(), e.screenHeight());
+        s.offscreenView->renderGui(e.gui(), e.screenWidth(), e.screenHeight());
     }
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
@@ -70,20 +67,18 @@ bool takeScreenshot(Screen& s, engine::Engine& e, bool headless, const std::file
     return true;
 }
 
+// A seed nobody chose: two launches of the game differ (the dump shows it, to replay the run).
+uint64_t freshSeed()
+{
+    std::random_device rd;
+    return uint64_t(rd()) << 32 | uint64_t(rd());
+}
+
 } // namespace
 
 int runGame(const Options& o)
 {
-    // Progress first: a damaged file is moved aside and the game starts afresh.
-    const auto prefsPath = o.prefsPath ? *o.prefsPath : engine::defaultPrefsPath();
-    auto store = engine::PrefsStore::open(prefsPath, std::cerr);
-    if (!store) {
-        std::cerr << "zolt: cannot open the progress file " << prefsPath << "\n";
-        return 1;
-    }
-    engine::bindPrefs(store.get());
-    Zolt::resetToDefaults();
-
+    // Everything the command line names is checked before the progress file is touched.
     std::optional<Script> script;
     if (o.script) {
         std::string error;
@@ -94,8 +89,10 @@ int runGame(const Options& o)
         }
     }
 
-    engine::Engine e({assetRoot(), o.width, o.height, o.seed});
+    engine::Engine e({engine::assetRoot(), o.width, o.height, o.seed ? *o.seed : freshSeed()});
     setupGame(e);
+    // A given start time makes the clock run on the game's own time, so a headless run replays.
+    if (o.clock) e.clock().startAt(*engine::LocalClock::parse(*o.clock), e.time().unscaledTime);
     const std::string first = o.scene.empty() ? kStartScene : o.scene;
     if (!e.sceneExists(first)) {
         std::cerr << "zolt: unknown scene \"" << first << "\"; the scenes are: start, menu, postRun, RRG, "
@@ -105,66 +102,46 @@ int runGame(const Options& o)
 
     Screen screen;
     if (!o.headless) {
-        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
-            std::cerr << "zolt: no display to open a window on (" << SDL_GetError() << ").\n"
-                      << "  Run it headless instead, for example:\n"
-                      << "    zolt --headless --seconds 5\n"
-                      << "  or with screenshots through the offscreen renderer:\n"
-                      << "    zolt --headless --script tests/e2e/loading_cover.zs --screenshot-dir shots\n";
+        std::ostringstream why;
+        screen.desktop = engine::Desktop::open(o.width, o.height, why);
+        if (!screen.desktop) {
+            std::cerr << "zolt: " << why.str() << kHeadlessHint;
             return 1;
         }
-        screen.window = engine::Window::create(o.width, o.height, false, std::cerr);
-        if (!screen.window) {
-            std::cerr << "zolt: no window could be opened; run it headless: zolt --headless --seconds 5\n";
-            SDL_Quit();
-            return 1;
-        }
-        screen.view = std::make_unique<engine::GlView>();
-        e.setView(screen.view.get());
+        e.setView(&screen.desktop->view());
         e.setAudio(engine::AudioDevice::open(false, std::cerr));
     }
 
-    try {
-        e.loadSceneNow(first);
-    } catch (const engine::SceneError& err) {
-        std::cerr << "zolt: " << err.what() << "\n";
+    // The progress: a damaged file is moved aside and the game starts afresh.
+    const auto prefsPath = o.prefsPath ? *o.prefsPath : engine::defaultPrefsPath();
+    auto store = engine::PrefsStore::open(prefsPath, std::cerr);
+    if (!store) {
+        std::cerr << "zolt: cannot open the progress file " << prefsPath << "\n";
+        e.setView(nullptr);
         return 1;
     }
-
-    Script::Host host;
-    host.out = &std::cout;
-    host.err = &std::cerr;
-    host.screenshot = [&](const std::string& name, std::string& error) {
-        return takeScreenshot(screen, e, o.headless, o.screenshotDir, name, error);
-    };
+    engine::bindPrefs(store.get());
+    Zolt::resetToDefaults();
 
     int exitCode = 0;
     Script::Status status = Script::Status::Running;
-    const double frameDt = 1.0 / 60.0;
-    auto last = std::chrono::steady_clock::now();
+    Script::Host host;
+    host.out = &std::cout;
+    host.err = &std::cerr;
+    host.dumpClock = o.clock.has_value();
+    host.screenshot = [&](const std::string& name, std::string& error) {
+        return takeScreenshot(screen, e, o.screenshotDir, name, error);
+    };
     try {
+        launchGame(e, first);
+        const float frameDt = 1.0f / 60.0f;
         for (;;) {
             e.input().beginFrame();
-            float dt = float(frameDt);
-            if (!o.headless) {
-                SDL_Event ev;
-                while (SDL_PollEvent(&ev)) {
-                    if (ev.type == SDL_QUIT) e.quit();
-                    if (ev.type == SDL_KEYDOWN && ev.key.keysym.sym == SDLK_F11 && !ev.key.repeat)
-                        screen.window->toggleFullscreen();
-                    if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-                        e.setScreenSize(ev.window.data1, ev.window.data2);
-                    engine::feedSdlEvent(ev, e.input());
-                }
-                const auto now = std::chrono::steady_clock::now();
-                // A long stall (a dragged window) counts as a tenth of a second at most.
-                dt = std::min(0.1f, std::chrono::duration<float>(now - last).count());
-                last = now;
-            }
+            const float dt = screen.desktop ? screen.desktop->pumpEvents(e) : frameDt;
             if (script && (status = script->tick(e, host)) != Script::Status::Running) break;
             e.frame(dt);
             if (script && (status = script->afterFrame(e, host)) == Script::Status::Failed) break;
-            if (!o.headless) screen.window->swap();
+            if (screen.desktop) screen.desktop->present();
             if (e.quitRequested()) break;
             if (o.seconds && e.time().unscaledTime + 1e-9 >= *o.seconds) break;
         }
@@ -175,8 +152,6 @@ int runGame(const Options& o)
     if (status == Script::Status::Failed) exitCode = 1;
     e.scene().clearAll();
     engine::bindPrefs(nullptr);
-    screen.view.reset();
-    screen.window.reset();
-    if (!o.headless) SDL_Quit();
+    e.setView(nullptr);
     return exitCode;
 }

@@ -8,6 +8,7 @@
 
 #include "app/game_setup.hpp"
 #include "battle/spawner.hpp"
+#include "platform/asset_root.hpp"
 #include "platform/engine.hpp"
 #include "platform/nav_mesh.hpp"
 #include "platform/path_finder.hpp"
@@ -24,12 +25,6 @@ constexpr int kBadUsage = 2;
 // How far a point may stand from the drivable surface: a vehicle's root sits about a metre up,
 // and a point closer to a wall than the vehicle's half width is not on the surface at all.
 const engine::Vec3 kOnMeshExtents{1.0f, 3.0f, 1.0f};
-
-std::filesystem::path assetRoot()
-{
-    if (const char* env = std::getenv("ZOLT_ASSETS"); env && *env) return env;
-    return ZOLT_DATA_DIR;
-}
 
 int badUsage(std::ostream& err, const std::string& why)
 {
@@ -77,7 +72,7 @@ int runInspectCommand(const std::vector<std::string>& args, std::ostream& out, s
 
     int code = kOk;
     {
-        engine::Engine e({assetRoot(), 1280, 720, 1});
+        engine::Engine e({engine::assetRoot(), 1280, 720, 1});
         setupGame(e);
         if (!e.sceneExists(scene)) {
             engine::bindPrefs(nullptr);

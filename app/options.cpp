@@ -1,32 +1,61 @@
 #include "app/options.hpp"
 
+#include <charconv>
+#include <cmath>
+
+#include "platform/local_clock.hpp"
 #include "platform/text_format.hpp"
 
 const char* const kUsage =
     "usage: zolt [--headless] [--prefs PATH] [--seed N] [--size WxH] [--scene NAME]\n"
-    "            [--seconds S] [--script FILE] [--screenshot-dir DIR]\n"
+    "            [--seconds S] [--script FILE] [--screenshot-dir DIR] [--clock TIME]\n"
     "       zolt prefs dump --prefs PATH\n"
     "       zolt prefs set --prefs PATH KEY int|float|string VALUE\n"
     "       zolt inspect SCENE [--target N]\n"
     "\n"
     "  --headless         no window, GL or sound; every frame is exactly 1/60 s of game time\n"
     "  --prefs PATH       the progress file (default: $XDG_DATA_HOME/zolt/prefs.db)\n"
-    "  --seed N           seed of the game's random numbers (default 1)\n"
+    "  --seed N           seed of the game's random numbers, 0 to 18446744073709551615\n"
+    "                     (default: a fresh one each launch; a script's dump shows it)\n"
     "  --size WxH         window or screen size in pixels (default 1280x720)\n"
-    "  --scene NAME       start in that scene instead of the start-up scene\n"
+    "  --scene NAME       start as usual, then go straight to that scene (no splash wait, no cover)\n"
     "  --seconds S        quit after S unscaled seconds\n"
     "  --script FILE      drive the game with a script of waits, clicks, keys and expectations\n"
     "  --screenshot-dir D where a script's screenshots go (default: the current folder)\n"
+    "  --clock TIME       start the game's local clock at TIME, e.g. 2026-12-24T18:30:00+01:00;\n"
+    "                     it then runs on the game's unscaled time\n"
     "  --help             this text\n";
+
+std::optional<uint64_t> parseSeed(const std::string& text)
+{
+    uint64_t value = 0;
+    if (text.empty() || text[0] < '0' || text[0] > '9') return std::nullopt;
+    const char* last = text.data() + text.size();
+    auto [end, ec] = std::from_chars(text.data(), last, value, 10);
+    if (ec != std::errc() || end != last) return std::nullopt;
+    return value;
+}
+
+std::optional<double> parseFinite(const std::string& text)
+{
+    const auto v = engine::parseFloat(text);
+    if (!v || !std::isfinite(*v)) return std::nullopt;
+    return double(*v);
+}
 
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error)
 {
     Options o;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        // The option's value; an empty one is refused, as no option means "nothing" by it.
         auto value = [&]() -> const std::string* {
             if (i + 1 >= args.size()) {
                 error = a + " needs a value";
+                return nullptr;
+            }
+            if (args[i + 1].empty()) {
+                error = a + " needs a value, not an empty text";
                 return nullptr;
             }
             return &args[++i];
@@ -42,12 +71,11 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         } else if (a == "--seed") {
             auto v = value();
             if (!v) return std::nullopt;
-            auto n = engine::parseInt(*v);
-            if (!n || *n < 0) {
-                error = "--seed needs a whole number >= 0, not \"" + *v + "\"";
+            o.seed = parseSeed(*v);
+            if (!o.seed) {
+                error = "--seed needs a whole number from 0 to 18446744073709551615, not \"" + *v + "\"";
                 return std::nullopt;
             }
-            o.seed = unsigned(*n);
         } else if (a == "--size") {
             auto v = value();
             if (!v) return std::nullopt;
@@ -67,9 +95,9 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         } else if (a == "--seconds") {
             auto v = value();
             if (!v) return std::nullopt;
-            auto s = engine::parseFloat(*v);
+            auto s = parseFinite(*v);
             if (!s || *s < 0) {
-                error = "--seconds needs a number of seconds >= 0, not \"" + *v + "\"";
+                error = "--seconds needs a finite number of seconds >= 0, not \"" + *v + "\"";
                 return std::nullopt;
             }
             o.seconds = *s;
@@ -81,6 +109,15 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             auto v = value();
             if (!v) return std::nullopt;
             o.screenshotDir = *v;
+        } else if (a == "--clock") {
+            auto v = value();
+            if (!v) return std::nullopt;
+            if (!engine::LocalClock::parse(*v)) {
+                error = "--clock needs a date and time with its UTC offset, such as 2026-12-24T18:30:00+01:00 "
+                        "or 2026-12-24T17:30:00Z, not \"" + *v + "\"";
+                return std::nullopt;
+            }
+            o.clock = *v;
         } else {
             error = "unknown option \"" + a + "\"";
             return std::nullopt;

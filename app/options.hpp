@@ -1,5 +1,6 @@
 #pragma once
 // The command line of the game.
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -8,12 +9,13 @@
 struct Options {
     bool headless = false;
     std::optional<std::filesystem::path> prefsPath;
-    unsigned seed = 1;
+    std::optional<uint64_t> seed; // none: a fresh seed from the operating system
     int width = 1280, height = 720;
     std::string scene;            // empty: the start-up scene
     std::optional<double> seconds;
     std::optional<std::filesystem::path> script;
     std::filesystem::path screenshotDir = ".";
+    std::optional<std::string> clock; // the local time the game's clock starts at
     bool help = false;
 };
 
@@ -21,3 +23,9 @@ extern const char* const kUsage;
 
 // Parses the options after the program name; on a bad option returns nullopt and says why in error.
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error);
+
+// A decimal seed over the whole unsigned 64-bit range; nothing for a sign, a blank or anything else.
+std::optional<uint64_t> parseSeed(const std::string& text);
+
+// A number that is finite (not nan, not inf); the run would never end on the others.
+std::optional<double> parseFinite(const std::string& text);

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "app/options.hpp"
 #include "platform/engine.hpp"
 #include "platform/gui.hpp"
 #include "platform/input.hpp"
@@ -19,13 +20,27 @@
 
 namespace {
 
+// Any of these separates words, and a line of nothing else is blank (tabs, and the carriage
+// returns a file converted to CRLF twice is left with).
+constexpr const char* kBlanks = " \t\r\n\f\v";
+
 std::vector<std::string> splitWords(const std::string& s)
 {
     std::vector<std::string> out;
-    std::istringstream in(s);
-    std::string w;
-    while (in >> w) out.push_back(w);
+    size_t pos = 0;
+    while ((pos = s.find_first_not_of(kBlanks, pos)) != std::string::npos) {
+        const size_t end = s.find_first_of(kBlanks, pos);
+        out.push_back(s.substr(pos, end == std::string::npos ? std::string::npos : end - pos));
+        pos = end;
+    }
     return out;
+}
+
+std::string trimEnd(std::string s)
+{
+    const auto last = s.find_last_not_of(kBlanks);
+    s.erase(last == std::string::npos ? 0 : last + 1);
+    return s;
 }
 
 // The text after the first n words of a line, with "\n" standing for a line break.
@@ -33,14 +48,13 @@ std::string restAfter(const std::string& line, size_t n)
 {
     size_t pos = 0;
     for (size_t i = 0; i < n; ++i) {
-        pos = line.find_first_not_of(" \t", pos);
-        pos = line.find_first_of(" \t", pos);
+        pos = line.find_first_not_of(kBlanks, pos);
+        pos = line.find_first_of(kBlanks, pos);
         if (pos == std::string::npos) return "";
     }
-    pos = line.find_first_not_of(" \t", pos);
+    pos = line.find_first_not_of(kBlanks, pos);
     if (pos == std::string::npos) return "";
-    std::string rest = line.substr(pos);
-    while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t' || rest.back() == '\r')) rest.pop_back();
+    const std::string rest = trimEnd(line.substr(pos));
     std::string out;
     for (size_t i = 0; i < rest.size(); ++i) {
         if (rest[i] == '\\' && i + 1 < rest.size() && rest[i + 1] == 'n') {
@@ -53,7 +67,12 @@ std::string restAfter(const std::string& line, size_t n)
     return out;
 }
 
-bool isNumber(const std::string& s) { return engine::parseFloat(s).has_value(); }
+// Far enough for any wait the game has, near enough that the clock's year stays four digits.
+constexpr double kMaxClockAdvance = 1e11;
+
+// Numbers in a script are finite: a wait of nan or inf would never end.
+bool isNumber(const std::string& s) { return parseFinite(s).has_value(); }
+bool isTime(const std::string& s) { return isNumber(s) && *parseFinite(s) >= 0; }
 bool isInt(const std::string& s) { return engine::parseInt(s).has_value(); }
 
 // Checks one line's words; returns "" when fine, else what is wrong.
@@ -62,7 +81,7 @@ std::string checkCommand(Script::Command& c)
     const auto& w = c.words;
     const std::string& k = w[0];
     auto need = [&](size_t n) { return w.size() == n; };
-    if (k == "wait") return need(2) && isNumber(w[1]) && *engine::parseFloat(w[1]) >= 0 ? "" : "usage: wait SECONDS";
+    if (k == "wait") return need(2) && isTime(w[1]) ? "" : "usage: wait SECONDS (a finite number >= 0)";
     if (k == "frames") return need(2) && isInt(w[1]) && *engine::parseInt(w[1]) >= 0 ? "" : "usage: frames N";
     if (k == "click") return need(3) && isNumber(w[1]) && isNumber(w[2]) ? "" : "usage: click X Y";
     if (k == "touch")
@@ -85,6 +104,10 @@ std::string checkCommand(Script::Command& c)
                    : "usage: joy down|up N (N from 0 to 11)";
     if (k == "screenshot") return need(2) && w[1].find('/') == std::string::npos ? "" : "usage: screenshot NAME";
     if (k == "dump") return need(1) ? "" : "usage: dump";
+    if (k == "clock")
+        return need(3) && w[1] == "advance" && isTime(w[2]) && *parseFinite(w[2]) <= kMaxClockAdvance
+                   ? ""
+                   : "usage: clock advance SECONDS (a finite number from 0 to 1e11)";
     if (k == "expect") {
         if (w.size() >= 3 && w[1] == "scene") return need(3) ? "" : "usage: expect scene NAME";
         if (w.size() >= 3 && (w[1] == "text" || w[1] == "no-text")) {
@@ -99,14 +122,13 @@ std::string checkCommand(Script::Command& c)
         return "usage: expect scene NAME | expect text TEXT | expect no-text TEXT | expect field NAME VALUE";
     }
     if (k == "wait-for") {
-        if (w.size() >= 4 && (w[1] == "scene" || w[1] == "text") && isNumber(w.back())) {
+        if (w.size() >= 4 && (w[1] == "scene" || w[1] == "text") && isTime(w.back())) {
             std::string middle = restAfter(c.text, 2);
-            middle = middle.substr(0, middle.rfind(' '));
-            while (!middle.empty() && middle.back() == ' ') middle.pop_back();
+            middle = trimEnd(middle.substr(0, middle.find_last_of(kBlanks)));
             c.words = {k, w[1], middle, w.back()};
             return "";
         }
-        return "usage: wait-for scene NAME TIMEOUT | wait-for text TEXT TIMEOUT";
+        return "usage: wait-for scene NAME TIMEOUT | wait-for text TEXT TIMEOUT (a finite number of seconds >= 0)";
     }
     return "unknown command \"" + k + "\"";
 }
@@ -122,8 +144,8 @@ std::optional<Script> Script::parse(const std::string& text, const std::string& 
     int n = 0;
     while (std::getline(in, line)) {
         ++n;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        const auto first = line.find_first_not_of(" \t");
+        line = trimEnd(line);
+        const auto first = line.find_first_not_of(kBlanks);
         if (first == std::string::npos || line[first] == '#') continue;
         Command c{n, line.substr(first), splitWords(line)};
         if (const std::string why = checkCommand(c); !why.empty()) {
@@ -137,6 +159,11 @@ std::optional<Script> Script::parse(const std::string& text, const std::string& 
 
 std::optional<Script> Script::load(const std::filesystem::path& file, std::string& error)
 {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        error = "the script " + file.string() + " is a folder, not a file";
+        return std::nullopt;
+    }
     std::ifstream in(file);
     if (!in) {
         error = "cannot read the script " + file.string();
@@ -235,7 +262,9 @@ Script::Status Script::tick(engine::Engine& e, const Host& host)
             }
             return m_status;
         } else if (k == "dump") {
-            (host.out ? *host.out : std::cout) << dumpState(e) << std::endl;
+            (host.out ? *host.out : std::cout) << dumpState(e, host.dumpClock) << std::endl;
+        } else if (k == "clock") {
+            e.clock().advance(*parseFinite(w[2]));
         } else if (k == "expect") {
             if (w[1] == "scene" && e.sceneName() != w[2]) return fail(c, "scene \"" + e.sceneName() + "\"", host), m_status;
             if (w[1] == "text" && !e.gui().showsText(w[2])) return fail(c, textsSeen(e), host), m_status;
@@ -273,13 +302,16 @@ Script::Status Script::afterFrame(engine::Engine&, const Host& host)
 
 // --- 3. the state dump -------------------------------------------------------------------
 
-std::string dumpState(engine::Engine& e)
+std::string dumpState(engine::Engine& e, bool withClock)
 {
     nlohmann::ordered_json j;
     j["scene"] = e.sceneName();
+    j["seed"] = e.seed();
+    if (withClock) j["clock"] = e.clock().nowText();
     nlohmann::ordered_json fields = nlohmann::ordered_json::object();
     for (const auto& [name, value] : zoltFieldTexts()) fields[name] = value;
     j["fields"] = fields;
     j["texts"] = e.gui().texts();
-    return j.dump();
+    // Stored texts are the player's; bytes that are not UTF-8 show as U+FFFD rather than abort.
+    return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Automation scripts: one command per line, driving the real game loop as a person
-// would (waits, clicks, touches, keys, axes, gamepad buttons, screenshots) and checking
-// what the game shows (scene, texts on screen, game state).
+// would (waits, clicks, touches, keys, axes, gamepad buttons, screenshots, the local clock)
+// and checking what the game shows (scene, texts on screen, game state).
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
@@ -30,6 +30,9 @@ public:
         std::function<bool(const std::string& name, std::string& error)> screenshot;
         std::ostream* out = nullptr;
         std::ostream* err = nullptr;
+        // The clock is in the dump only when the run set it (--clock): the system's time would
+        // make every dump differ from the last.
+        bool dumpClock = false;
     };
 
     enum class Status { Running, Finished, Failed };
@@ -53,5 +56,6 @@ private:
     Status m_status = Status::Running;
 };
 
-// One JSON line: the scene, every game-state field and the texts on screen.
-std::string dumpState(engine::Engine& engine);
+// One JSON line: the scene, the run's seed, the local clock (when asked), every game-state field
+// and the texts on screen.
+std::string dumpState(engine::Engine& engine, bool withClock = false);

@@ -47,6 +47,12 @@ void SceneLoader::LoadLevel(const std::string& name)
     prevLVL = name;
 }
 
+void SceneLoader::goStraightTo(const std::string& name)
+{
+    prevLVL = name;
+    GTFO(name);
+}
+
 void SceneLoader::addalpha()
 {
     generalAlpha += 0.1f;

@@ -37,6 +37,9 @@ public:
     void LoadLevel(const std::string& name);
     // Chooses the music for the target and loads it.
     void GTFO(const std::string& where);
+    // A launch that names its scene: no cover and no fade, the music as that scene's request
+    // would choose it.
+    void goStraightTo(const std::string& name);
     // Clears the cover and reshuffles the line pool.
     void reset();
     void addalpha();

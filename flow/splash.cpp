@@ -12,17 +12,27 @@ void splash::start()
 {
     if (engine::prefs().getInt("firstRun") < 1) Zolt::saveALLtheThings();
     else Zolt::loadALLtheThings();
-    invoke("gtfo", 1.f);
+    // Going straight still waits for the end of the start-up frame's starts, so the loader and
+    // its music manager are ready (the music's level is read when the manager starts).
+    invoke("gtfo", m_straightTo.empty() ? 1.f : 0.f);
 }
 
 void splash::gtfo()
 {
-    if (auto* o = scene().find("SceneLoader"))
-        if (auto* loader = o->getComponent<SceneLoader>()) loader->LoadLevel("menu");
+    auto* o = scene().find("SceneLoader");
+    auto* loader = o ? o->getComponent<SceneLoader>() : nullptr;
+    if (m_straightTo.empty()) {
+        if (loader) loader->LoadLevel("menu");
+    } else if (loader) {
+        loader->goStraightTo(m_straightTo);
+    } else {
+        engine().loadScene(m_straightTo);
+    }
 }
 
 void splash::onGUI()
 {
+    if (!m_straightTo.empty()) return; // no cover on the way straight to a scene
     auto& gui = engine().gui();
     const float w = float(engine().screenWidth());
     const float h = float(engine().screenHeight());
@@ -33,4 +43,22 @@ void splash::onGUI()
     tmp.font = infont;
     tmp.fontSize = int(0.1f * h);
     gui.label(engine::Rect{0, 0, w, h}, "LOADING", tmp);
+}
+
+void launchGame(engine::Engine& e, const std::string& scene)
+{
+    // An asset folder with no start-up scene (a tool's or a test's) can only load the scene itself.
+    if (scene != kStartScene && !e.sceneExists(kStartScene)) {
+        e.loadSceneNow(scene);
+        return;
+    }
+    e.loadSceneNow(kStartScene);
+    if (scene == kStartScene) return;
+    auto* s = e.scene().findObjectOfType<splash>();
+    if (!s) {
+        e.loadSceneNow(scene);
+        return;
+    }
+    s->goStraightTo(scene);
+    e.frame(0.f);
 }

@@ -9,7 +9,7 @@ namespace engine {
 namespace {
 using namespace std::chrono;
 
-// Two digits at s[i], or -1.
+// The number in the n digits at s[i], or -1.
 int digits(std::string_view s, size_t i, size_t n)
 {
     int v = 0;
@@ -24,9 +24,12 @@ int digits(std::string_view s, size_t i, size_t n)
 
 TimePoint LocalClock::now() const
 {
-    TimePoint base = m_start ? *m_start + seconds(std::llround(m_gameSeconds - m_startGameSeconds))
-                             : time_point_cast<seconds>(system_clock::now());
-    return base + m_offset;
+    // Whole seconds that have passed: a clock shows 10:00:00 until a full second is over (give or
+    // take the rounding of frame times that add up to it).
+    if (m_start)
+        return *m_start + seconds(std::llround(std::floor(m_gameSeconds - m_startGameSeconds + m_advanced + 1e-6)));
+    const duration<double> since = system_clock::now().time_since_epoch();
+    return TimePoint(seconds(std::llround(std::floor(since.count() + m_advanced))));
 }
 
 void LocalClock::startAt(TimePoint start, double gameSeconds)
@@ -34,7 +37,7 @@ void LocalClock::startAt(TimePoint start, double gameSeconds)
     m_start = start;
     m_startGameSeconds = gameSeconds;
     m_gameSeconds = gameSeconds;
-    m_offset = seconds(0);
+    m_advanced = 0;
 }
 
 std::string LocalClock::format(TimePoint t)
@@ -42,7 +45,11 @@ std::string LocalClock::format(TimePoint t)
     const std::time_t tt = system_clock::to_time_t(t);
     std::tm local{};
     localtime_r(&tt, &local);
-    const long off = local.tm_gmtoff;
+    long off = local.tm_gmtoff;
+    if (off % 60 != 0) {
+        gmtime_r(&tt, &local);
+        off = 0;
+    }
     const long offMin = std::labs(off) / 60;
     char buf[96];
     std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d%c%02d:%02d", local.tm_year + 1900, local.tm_mon + 1,
@@ -76,8 +83,11 @@ std::optional<TimePoint> LocalClock::parse(std::string_view s)
 std::optional<std::string> LocalClock::addSeconds(std::string_view text, double secs)
 {
     auto t = parse(text);
-    if (!t || !std::isfinite(secs)) return std::nullopt;
-    return format(*t + seconds(std::llround(secs)));
+    // Beyond a trillion seconds (31,000 years) no four-digit year is left to reach.
+    if (!t || !std::isfinite(secs) || std::fabs(secs) > 1e12) return std::nullopt;
+    std::string later = format(*t + seconds(std::llround(secs)));
+    if (!parse(later)) return std::nullopt;
+    return later;
 }
 
 } // namespace engine

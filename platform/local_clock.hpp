@@ -25,23 +25,30 @@ public:
     std::string nowText() const { return format(now()); }
     // Starts the clock at a given instant; from then on it runs on with the game's own time.
     void startAt(TimePoint start, double gameSeconds);
-    // Moves the clock forward (a test's "clock advance").
-    void advance(double seconds) { m_offset += std::chrono::seconds(std::llround(seconds)); }
+    // Moves the clock forward (a test's "clock advance"); parts of a second add up. A time that is
+    // not finite is ignored.
+    void advance(double seconds)
+    {
+        if (std::isfinite(seconds)) m_advanced += seconds;
+    }
     // Tells the clock how long the game has run (unscaled), for a clock started at a given time.
     void setGameSeconds(double seconds) { m_gameSeconds = seconds; }
 
-    // An instant as text, in the local time zone with its offset.
+    // An instant as text, in the local time zone with its offset (in UTC for the rare zone whose
+    // offset is not whole minutes, which the text could not hold).
     static std::string format(TimePoint t);
     // The instant a text names; nothing for any text that is not exactly of that form.
     static std::optional<TimePoint> parse(std::string_view text);
-    // The text `seconds` later than `text`, in the local zone; nothing when it does not parse.
+    // The text `seconds` later than `text`, in the local zone; nothing when it does not parse or the
+    // result would leave the years 0000 to 9999.
     static std::optional<std::string> addSeconds(std::string_view text, double seconds);
 
 private:
     std::optional<TimePoint> m_start;  // set by startAt
     double m_startGameSeconds = 0;
     double m_gameSeconds = 0;
-    std::chrono::seconds m_offset{0};
+    double m_advanced = 0; // seconds added by advance
+
 };
 
 } // namespace engine
