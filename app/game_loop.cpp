@@ -75,10 +75,14 @@ bool takeScreenshot(Screen& s, engine::Engine& e, bool headless, const std::file
 int runGame(const Options& o)
 {
     // Progress first: a damaged file is moved aside and the game starts afresh.
-    const auto prefsPath = o.prefsPath ? *o.prefsPath : engine::defaultPrefsPath();
-    auto store = engine::PrefsStore::open(prefsPath, std::cerr);
+    const auto prefsPath = o.prefsPath ? o.prefsPath : engine::defaultPrefsPath();
+    if (!prefsPath) {
+        std::cerr << "zolt: " << engine::kNoDefaultPrefsPath << "\n";
+        return 1;
+    }
+    auto store = engine::PrefsStore::open(*prefsPath, std::cerr);
     if (!store) {
-        std::cerr << "zolt: cannot open the progress file " << prefsPath << "\n";
+        std::cerr << "zolt: cannot open the progress file " << *prefsPath << "\n";
         return 1;
     }
     engine::bindPrefs(store.get());

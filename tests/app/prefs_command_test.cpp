@@ -95,15 +95,24 @@ TEST(PrefsCommand, BadUsageIsRefusedWithoutTouchingTheFile) {
     }
 }
 
-TEST(PrefsCommand, ADamagedFileIsRecoveredAndAnUnusableOneFails) {
+TEST(PrefsCommand, ADamagedFileIsLeftByDumpRecoveredBySetAndAnUnusableOneFails) {
     TempDir dir;
     const auto file = dir / "prefs.db";
     writeBytes(file, "definitely not a database, just some bytes");
+    // A dump only looks: it says what is wrong and leaves the file for the game to deal with.
     const CommandResult dump = prefsCommand({"dump", "--prefs", file.string()});
-    EXPECT_EQ(dump.code, 0);
+    EXPECT_EQ(dump.code, 1);
     EXPECT_EQ(dump.out, "");
-    EXPECT_NE(dump.err.find("prefs.db.damaged-1"), std::string::npos) << dump.err;
+    EXPECT_NE(dump.err.find("not a usable preferences store"), std::string::npos) << dump.err;
+    EXPECT_EQ(readBytes(file), "definitely not a database, just some bytes");
+    EXPECT_FALSE(std::filesystem::exists(dir / "prefs.db.damaged-1"));
+
+    // A set writes, so it moves the damaged file aside as the game does.
+    const CommandResult fix = prefsCommand({"set", "--prefs", file.string(), "k", "int", "1"});
+    EXPECT_EQ(fix.code, 0);
+    EXPECT_NE(fix.err.find("prefs.db.damaged-1"), std::string::npos) << fix.err;
     EXPECT_EQ(readBytes(dir / "prefs.db.damaged-1"), "definitely not a database, just some bytes");
+    EXPECT_EQ(prefsCommand({"dump", "--prefs", file.string()}).out, "k\tint\t1\n");
 
     std::filesystem::create_directory(dir / "folder");
     const CommandResult set = prefsCommand({"set", "--prefs", (dir / "folder").string(), "k", "int", "1"});
