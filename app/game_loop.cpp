@@ -113,10 +113,15 @@ int runGame(const Options& o)
     }
 
     // The progress: a damaged file is moved aside and the game starts afresh.
-    const auto prefsPath = o.prefsPath ? *o.prefsPath : engine::defaultPrefsPath();
-    auto store = engine::PrefsStore::open(prefsPath, std::cerr);
+    const auto prefsPath = o.prefsPath ? o.prefsPath : engine::defaultPrefsPath();
+    if (!prefsPath) {
+        std::cerr << "zolt: " << engine::kNoDefaultPrefsPath << "\n";
+        e.setView(nullptr);
+        return 1;
+    }
+    auto store = engine::PrefsStore::open(*prefsPath, std::cerr);
     if (!store) {
-        std::cerr << "zolt: cannot open the progress file " << prefsPath << "\n";
+        std::cerr << "zolt: cannot open the progress file " << *prefsPath << "\n";
         e.setView(nullptr);
         return 1;
     }

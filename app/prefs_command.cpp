@@ -2,6 +2,7 @@
 
 #include "platform/prefs_store.hpp"
 #include "platform/text_format.hpp"
+#include "platform/utf8_text.hpp"
 
 #include <optional>
 #include <ostream>
@@ -14,8 +15,9 @@ constexpr int kBadUsage = 2;
 
 void printUsage(std::ostream& os) {
     os << "usage: zolt prefs dump [--prefs PATH]\n"
-          "       zolt prefs set [--prefs PATH] KEY int|float|string VALUE\n"
-          "PATH defaults to " << engine::defaultPrefsPath().string() << "\n";
+          "       zolt prefs set [--prefs PATH] KEY int|float|string VALUE\n";
+    if (const auto path = engine::defaultPrefsPath()) os << "PATH defaults to " << path->string() << "\n";
+    else os << "PATH has no default here: " << engine::kNoDefaultPrefsPath << "\n";
 }
 
 int badUsage(std::ostream& err, const std::string& why) {
@@ -24,29 +26,15 @@ int badUsage(std::ostream& err, const std::string& why) {
     return kBadUsage;
 }
 
-// Keeps one line per key even when a text holds tabs or line breaks.
-std::string escaped(const std::string& s) {
-    std::string out;
-    out.reserve(s.size());
-    for (char c : s) {
-        switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
+// One line per key: texts are escaped, so tabs, line breaks and bytes that are not UTF-8 can
+// neither split the listing nor garble it.
 int dump(engine::PrefsStore& store, std::ostream& out) {
     for (const engine::PrefsStore::Entry& e : store.entries()) {
-        out << escaped(e.key) << '\t';
+        out << engine::escapedLine(e.key) << '\t';
         switch (e.type) {
         case engine::PrefsStore::Entry::Type::Int: out << "int\t" << e.i; break;
         case engine::PrefsStore::Entry::Type::Float: out << "float\t" << engine::formatFloat(e.f); break;
-        case engine::PrefsStore::Entry::Type::String: out << "string\t" << escaped(e.s); break;
+        case engine::PrefsStore::Entry::Type::String: out << "string\t" << engine::escapedLine(e.s); break;
         }
         out << '\n';
     }
@@ -99,7 +87,15 @@ int runPrefsCommand(const std::vector<std::string>& args, std::ostream& out, std
         }
     }
 
-    auto store = engine::PrefsStore::open(path ? std::filesystem::path(*path) : engine::defaultPrefsPath(), err);
+    const auto file = path ? std::optional<std::filesystem::path>(*path) : engine::defaultPrefsPath();
+    if (!file) {
+        err << "zolt prefs: " << engine::kNoDefaultPrefsPath << '\n';
+        return kFailed;
+    }
+    // A dump only looks: it never creates, moves or rolls back a file, whatever state it is in.
+    auto store = engine::PrefsStore::open(*file, err,
+                                          command == "dump" ? engine::PrefsStore::OpenMode::Inspect
+                                                            : engine::PrefsStore::OpenMode::Game);
     if (!store) return kFailed;
     if (command == "dump") return dump(*store, out);
 

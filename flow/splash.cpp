@@ -6,11 +6,25 @@
 #include "platform/prefs_store.hpp"
 #include "state/zolt.hpp"
 
+namespace {
+
+// Only an absent or zero marker means a first run. Any other value, whatever type it was stored
+// with (a "1" typed in by hand, a 1.0), was left by a run that got past the first start, and
+// taking it for a first run would overwrite the saved progress with the defaults.
+bool isFirstRun(const engine::PrefsStore& store)
+{
+    if (!store.contains("firstRun")) return true;
+    const std::optional<double> marker = store.getNumber("firstRun");
+    return marker && *marker == 0;
+}
+
+} // namespace
+
 splash::splash() { ZOLT_CALLABLE(gtfo); }
 
 void splash::start()
 {
-    if (engine::prefs().getInt("firstRun") < 1) Zolt::saveALLtheThings();
+    if (isFirstRun(engine::prefs())) Zolt::saveALLtheThings();
     else Zolt::loadALLtheThings();
     // Going straight still waits for the end of the start-up frame's starts, so the loader and
     // its music manager are ready (the music's level is read when the manager starts).

@@ -6,6 +6,7 @@
 #include <iosfwd>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -26,9 +27,20 @@ public:
         std::string s;
     };
 
-    // Opens (or creates) the store file; a damaged or foreign file is moved aside, never lost.
-    // Returns nullptr, with a message on err, only when the file cannot be used at all.
-    static std::unique_ptr<PrefsStore> open(const std::filesystem::path& file, std::ostream& err);
+    enum class OpenMode {
+        // The game's own store: created when missing; a damaged or foreign file is moved aside
+        // (kept byte for byte) and a fresh store takes its place.
+        Game,
+        // Only to look: the file is never created, moved or written, not even to roll back an
+        // unfinished save (that is done on a private copy). The store's writes never flush.
+        Inspect,
+    };
+
+    // Opens the store file in the given mode. A row of a form we never write reads as absent
+    // and the rest loads, with one line on err. Returns nullptr, with a message on err, when the
+    // file cannot be used at all; in Inspect mode also when it is missing, empty or damaged.
+    static std::unique_ptr<PrefsStore> open(const std::filesystem::path& file, std::ostream& err,
+                                            OpenMode mode = OpenMode::Game);
     // A store that lives only as long as the process, for tests and as a fallback.
     static std::unique_ptr<PrefsStore> openInMemory();
 
@@ -40,6 +52,12 @@ public:
     int getInt(const std::string& key) const;
     float getFloat(const std::string& key) const;
     std::string getString(const std::string& key) const;
+    // The value as a number whatever type it was stored with: an int, a float, a text that holds
+    // just a number, or a row of unknown form whose value is one. Nothing when absent or not a
+    // number. For markers that must not be misread when someone stored them by hand.
+    std::optional<double> getNumber(const std::string& key) const;
+    // Whether the key is stored in any form, one that reads as absent included.
+    bool contains(const std::string& key) const;
 
     // Buffered: visible to reads at once, durable only after flush().
     void setInt(const std::string& key, int value);
@@ -54,8 +72,12 @@ public:
     // Whether writes are waiting for a flush.
     bool hasPendingWrites() const { return !m_dirty.empty(); }
 
-    // Everything stored, sorted by key, for the command-line dump and for tests.
+    // Everything stored, sorted by key, for the command-line dump and for tests. Rows of an
+    // unknown form are left out (see unreadableKeys()).
     std::vector<Entry> entries() const;
+    // Keys of the stored rows whose form we never write, which read as absent until a write
+    // replaces them.
+    std::vector<std::string> unreadableKeys() const;
 
     // Where the store lives on disk ("" for an in-memory store), for messages.
     const std::filesystem::path& file() const { return m_file; }
@@ -67,7 +89,10 @@ private:
 
     sqlite3* m_db = nullptr;
     std::filesystem::path m_file;
+    bool m_inspectOnly = false;
     std::map<std::string, Entry, std::less<>> m_values;
+    // Rows of unknown form by key, with their value when it reads as a number.
+    std::map<std::string, std::optional<double>, std::less<>> m_unreadable;
     std::set<std::string, std::less<>> m_dirty;
     std::string m_lastError;
 };
@@ -78,7 +103,11 @@ PrefsStore& prefs();
 // Makes `store` the game's store (nullptr unbinds); the caller keeps ownership.
 void bindPrefs(PrefsStore* store);
 
-// The default file: $XDG_DATA_HOME/zolt/prefs.db, else ~/.local/share/zolt/prefs.db.
-std::filesystem::path defaultPrefsPath();
+// The default file: $XDG_DATA_HOME/zolt/prefs.db, else $HOME/.local/share/zolt/prefs.db. Nothing
+// when neither names an absolute folder: the store would otherwise land in whatever folder the
+// game was started from, and the progress would seem lost on the next launch from elsewhere.
+std::optional<std::filesystem::path> defaultPrefsPath();
+// What to tell the player when defaultPrefsPath() finds nothing.
+extern const char* const kNoDefaultPrefsPath;
 
 } // namespace engine

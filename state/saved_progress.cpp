@@ -1,7 +1,9 @@
-// The progress file's own code: the keys of the saved snapshot, and the ownership operations
-// that the garage and the reward box use on the catalog.
+// Saving and loading the progress snapshot (its keys stand in the field table of
+// zolt_fields.cpp), and the ownership operations that the garage and the reward box use on the
+// catalog.
 #include "platform/prefs_store.hpp"
 #include "state/zolt.hpp"
+#include "state/zolt_fields.hpp"
 
 #include <charconv>
 #include <span>
@@ -20,14 +22,6 @@ std::array<TierOwnership, 4> changeableTiers() {
              {&Zolt::tier3Vehs, Zolt::player_tier3Owned},
              {&Zolt::tier4Vehs, Zolt::player_tier4Owned},
              {&Zolt::tier5Vehs, Zolt::player_tier5Owned}}};
-}
-
-void saveArray(engine::PrefsStore& store, const std::string& prefix, std::span<const int> values) {
-    for (size_t i = 0; i < values.size(); ++i) store.setInt(prefix + std::to_string(i), values[i]);
-}
-
-void loadArray(const engine::PrefsStore& store, const std::string& prefix, std::span<int> values) {
-    for (size_t i = 0; i < values.size(); ++i) values[i] = store.getInt(prefix + std::to_string(i));
 }
 
 } // namespace
@@ -68,51 +62,8 @@ void Zolt::purchaseVehicle(const std::string& code) {
 
 void Zolt::saveALLtheThings() {
     engine::PrefsStore& store = engine::prefs();
-    store.setInt("playerTeam", playerTeam);
-    store.setString("playerVehicle", playerVehicle);
-    saveArray(store, "playerSpecialInventory_", playerSpecialInventory);
-    store.setInt("playerSpecialEquipped", playerSpecialEquipped);
-    store.setInt("tris_current", tris_current);
-    store.setInt("hexes_current", hexes_current);
-    saveArray(store, "player_tier2Owned", player_tier2Owned);
-    saveArray(store, "player_tier3Owned", player_tier3Owned);
-    saveArray(store, "player_tier4Owned", player_tier4Owned);
-    saveArray(store, "player_tier5Owned", player_tier5Owned);
-    store.setInt("playerSkin", playerSkin);
-    store.setInt("winsWithRed", winsWithRed);
-    store.setInt("winsWithBlu", winsWithBlu);
-    store.setInt("volMus", volMus ? 1 : 0);
-    store.setInt("camShake", camShake ? 1 : 0);
-    store.setFloat("controllerAlpha", controllerAlpha);
-    store.setFloat("controllerSize", controllerSize);
-    store.setInt("game_dif_counter", game_dif_counter);
-    store.setInt("game_diff", game_diff);
-    store.setString("nextFreeReward", nextFreeReward);
+    zolt_fields::saveAll(store);
     store.flush();
 }
 
-void Zolt::loadALLtheThings() {
-    const engine::PrefsStore& store = engine::prefs();
-    playerTeam = store.getInt("playerTeam");
-    playerVehicle = store.getString("playerVehicle");
-    loadArray(store, "playerSpecialInventory_", playerSpecialInventory);
-    playerSpecialEquipped = store.getInt("playerSpecialEquipped");
-    tris_current = store.getInt("tris_current");
-    hexes_current = store.getInt("hexes_current");
-    loadArray(store, "player_tier2Owned", player_tier2Owned);
-    loadArray(store, "player_tier3Owned", player_tier3Owned);
-    loadArray(store, "player_tier4Owned", player_tier4Owned);
-    loadArray(store, "player_tier5Owned", player_tier5Owned);
-    // "px5" is always on offer: a stored 0, or no key at all, loads as available.
-    if (store.getInt("player_tier5Owned5") == 0) player_tier5Owned[5] = 1;
-    playerSkin = store.getInt("playerSkin");
-    winsWithRed = store.getInt("winsWithRed");
-    winsWithBlu = store.getInt("winsWithBlu");
-    volMus = store.getInt("volMus") == 1;
-    camShake = store.getInt("camShake") == 1;
-    controllerAlpha = store.getFloat("controllerAlpha");
-    controllerSize = store.getFloat("controllerSize");
-    game_dif_counter = store.getInt("game_dif_counter");
-    game_diff = store.getInt("game_diff");
-    nextFreeReward = store.getString("nextFreeReward");
-}
+void Zolt::loadALLtheThings() { zolt_fields::loadAll(engine::prefs()); }

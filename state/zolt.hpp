@@ -2,6 +2,9 @@
 // Zolt: everything the game keeps between scenes. Progress, settings, the vehicle catalog,
 // the set-up of the next battle, the running battle's bookkeeping and the input state of the
 // battle controls are static fields that every component reads and writes directly.
+// The values declared here are the defaults (resetToDefaults puts them back). Each field also
+// has one row in state/zolt_fields.cpp, which names it for the dump and gives a saved field its
+// key in the progress file.
 #include <array>
 #include <string>
 #include <vector>

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <map>
 #include <random>
 #include <sstream>
 
@@ -124,6 +125,11 @@ std::string otherProgramsDatabase(const TempDir& dir) {
     return readBytes(file);
 }
 
+std::string withByte(std::string bytes, size_t offset, unsigned char value) {
+    bytes[offset] = static_cast<char>(value);
+    return bytes;
+}
+
 // Our own header, but a table another build might have used.
 std::string foreignLayoutDatabase(const TempDir& dir) {
     const auto file = dir / "layout.db";
@@ -154,6 +160,10 @@ TEST(PrefsStore, DamagedFilesAreMovedAsideUntouchedAndAFreshStoreStarts) {
         {"cut mid-page", healthy.substr(0, healthy.size() - 1000)},
         {"database of another program", otherProgramsDatabase(scratch)},
         {"our header, another table", foreignLayoutDatabase(scratch)},
+        // SQLite answers "unsupported file format" to a schema format number it does not know.
+        {"schema format number 5", withByte(healthy, 47, 5)},
+        {"schema format number 255", withByte(healthy, 47, 255)},
+        {"read version from the future", withByte(healthy, 19, 3)},
     };
     for (const auto& [name, bytes] : cases) {
         SCOPED_TRACE(name);
@@ -247,10 +257,280 @@ TEST(PrefsStore, DefaultPathFollowsTheDataHome) {
     unsetenv("XDG_DATA_HOME");
     EXPECT_EQ(engine::defaultPrefsPath(), std::filesystem::path("/users/me/.local/share/zolt/prefs.db"));
 
+    // With no absolute folder to go to, there is no default: the store would land in whatever
+    // folder the game happened to be started from.
+    struct Case {
+        const char* xdg;
+        const char* home;
+    };
+    for (const Case c : {Case{nullptr, nullptr}, Case{"", ""}, Case{nullptr, "relative/home"},
+                         Case{"relative/data", nullptr}, Case{"relative/data", ""}}) {
+        if (c.xdg) setenv("XDG_DATA_HOME", c.xdg, 1);
+        else unsetenv("XDG_DATA_HOME");
+        if (c.home) setenv("HOME", c.home, 1);
+        else unsetenv("HOME");
+        EXPECT_FALSE(engine::defaultPrefsPath().has_value())
+            << (c.xdg ? c.xdg : "(unset)") << " " << (c.home ? c.home : "(unset)");
+    }
+    for (const char* word : {"XDG_DATA_HOME", "HOME", "--prefs"})
+        EXPECT_NE(std::string(engine::kNoDefaultPrefsPath).find(word), std::string::npos) << word;
+
     auto restore = [](const char* name, const std::optional<std::string>& v) {
         if (v) setenv(name, v->c_str(), 1);
         else unsetenv(name);
     };
     restore("XDG_DATA_HOME", xdg);
     restore("HOME", home);
+}
+
+namespace {
+
+// Every file under a folder with its bytes, to see that nothing was added, renamed or changed.
+std::map<std::string, std::string> folderContents(const std::filesystem::path& dir) {
+    std::map<std::string, std::string> out;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir))
+        out[e.path().lexically_relative(dir).string()] = e.is_regular_file() ? readBytes(e.path()) : "<folder>";
+    return out;
+}
+
+std::unique_ptr<PrefsStore> inspect(const std::filesystem::path& file, std::ostringstream& err) {
+    return PrefsStore::open(file, err, PrefsStore::OpenMode::Inspect);
+}
+
+void runSql(const std::filesystem::path& file, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char* message = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "") << sql;
+    sqlite3_free(message);
+    sqlite3_close(db);
+}
+
+} // namespace
+
+TEST(PrefsStore, InspectingRefusesWhatIsNotAStoreAndChangesNothing) {
+    TempDir scratch;
+    const std::string healthy = healthyStoreBytes(scratch);
+    const std::pair<const char*, std::string> cases[] = {
+        {"empty file", ""},
+        {"random bytes", randomBytes(20000)},
+        {"text file", "tris_current=4000\n"},
+        {"cut in half", healthy.substr(0, healthy.size() / 2)},
+        {"database of another program", otherProgramsDatabase(scratch)},
+        {"our header, another table", foreignLayoutDatabase(scratch)},
+        {"schema format number 5", withByte(healthy, 47, 5)},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        TempDir dir;
+        const auto file = dir / "prefs.db";
+        writeBytes(file, bytes);
+        const auto before = folderContents(dir.path());
+        std::ostringstream err;
+        EXPECT_FALSE(inspect(file, err));
+        EXPECT_EQ(lineCount(err.str()), 1) << err.str();
+        EXPECT_NE(err.str().find(file.string()), std::string::npos) << err.str();
+        EXPECT_EQ(folderContents(dir.path()), before);
+    }
+
+    // A missing store is not made, nor the folder it would be in.
+    TempDir dir;
+    std::ostringstream err;
+    EXPECT_FALSE(inspect(dir / "sub/prefs.db", err));
+    EXPECT_NE(err.str().find("there is no store at"), std::string::npos) << err.str();
+    EXPECT_TRUE(folderContents(dir.path()).empty());
+}
+
+TEST(PrefsStore, InspectingAStoreReadsItAndNeverWritesIt) {
+    TempDir dir;
+    const auto file = dir / "prefs.db";
+    {
+        auto store = openQuietly(file);
+        store->setInt("a", 5);
+        store->setString("t", "x");
+        store->flush();
+    }
+    const auto before = folderContents(dir.path());
+    std::ostringstream err;
+    auto seen = inspect(file, err);
+    ASSERT_TRUE(seen) << err.str();
+    EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(seen->getInt("a"), 5);
+    EXPECT_EQ(seen->getString("t"), "x");
+    seen->setInt("a", 6);
+    seen->flush();
+    EXPECT_NE(seen->lastError(), "");
+    EXPECT_TRUE(seen->hasPendingWrites());
+    seen.reset();
+    EXPECT_EQ(folderContents(dir.path()), before);
+}
+
+TEST(PrefsStore, InspectingAnUnfinishedSaveShowsTheLastWholeOneAndKeepsTheJournal) {
+    TempDir dir;
+    const auto live = dir / "live.db";
+    {
+        auto store = openQuietly(live);
+        store->setInt("generation", 1);
+        store->flush();
+    }
+    const size_t savedSize = readBytes(live).size();
+    // A save big enough to spill into the file before it commits; copied half-way, it is what a
+    // crash leaves: new pages in the file and the old ones in a journal that must be rolled back.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(live.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "PRAGMA cache_size = 2; BEGIN;"
+                           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000)"
+                           "  INSERT INTO prefs SELECT 'k' || i, 0, i FROM n;"
+                           "UPDATE prefs SET value = 2 WHERE key = 'generation';",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    const auto file = dir / "prefs.db";
+    const auto journal = dir / "prefs.db-journal";
+    writeBytes(file, readBytes(live));
+    writeBytes(journal, readBytes(dir / "live.db-journal"));
+    sqlite3_exec(db, "ROLLBACK;", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    ASSERT_GT(readBytes(file).size(), savedSize) << "the save did not reach the file";
+    ASSERT_GT(readBytes(journal).size(), 0u);
+
+    const auto before = folderContents(dir.path());
+    std::ostringstream err;
+    auto seen = inspect(file, err);
+    ASSERT_TRUE(seen) << err.str();
+    EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(seen->getInt("generation"), 1);
+    EXPECT_EQ(seen->entries().size(), 1u);
+    EXPECT_EQ(folderContents(dir.path()), before);
+
+    // The game rolls the unfinished save back for real, to the same snapshot.
+    auto game = openQuietly(file);
+    ASSERT_TRUE(game);
+    EXPECT_EQ(game->getInt("generation"), 1);
+    EXPECT_EQ(game->entries().size(), 1u);
+}
+
+TEST(PrefsStore, ARowOfUnknownFormReadsAsAbsentAndTheRestLoads) {
+    struct Case {
+        const char* values; // key, type, value as SQL
+        std::optional<double> number;
+    };
+    const Case cases[] = {
+        {"'odd', 0, '1'", 1.0},                    // an int kept as a text
+        {"'odd', 0, 2.5", 2.5},                    // an int kept as a float
+        {"'odd', 0, 1099511627776", 1099511627776.0}, // an int beyond 32 bits
+        {"'odd', 0, NULL", std::nullopt},
+        {"'odd', 1, 3", 3.0},                      // a float kept as an int
+        {"'odd', 1, 'x'", std::nullopt},
+        {"'odd', 2, 5", 5.0},                      // a text kept as an int
+        {"'odd', 2, X'31'", std::nullopt},         // a text kept as bytes
+        {"'odd', 7, 1", 1.0},                      // a type we never write
+        {"'odd', 'int', 1", 1.0},
+        {"'odd', 0.5, ' 4 '", 4.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.values);
+        TempDir dir;
+        const auto file = dir / "prefs.db";
+        {
+            auto store = openQuietly(file);
+            store->setInt("tris_current", 1234);
+            store->setString("playerVehicle", "tn3");
+            store->flush();
+        }
+        runSql(file, std::string("INSERT INTO prefs VALUES(") + c.values + ");");
+        std::ostringstream err;
+        auto store = PrefsStore::open(file, err);
+        ASSERT_TRUE(store);
+        EXPECT_EQ(lineCount(err.str()), 1) << err.str();
+        EXPECT_NE(err.str().find("odd"), std::string::npos) << err.str();
+        EXPECT_FALSE(std::filesystem::exists(dir / "prefs.db.damaged-1"));
+        EXPECT_EQ(store->getInt("tris_current"), 1234);
+        EXPECT_EQ(store->getString("playerVehicle"), "tn3");
+        EXPECT_EQ(store->entries().size(), 2u);
+        EXPECT_EQ(store->getInt("odd"), 0);
+        EXPECT_EQ(store->getFloat("odd"), 0.0f);
+        EXPECT_EQ(store->getString("odd"), "");
+        EXPECT_TRUE(store->contains("odd"));
+        EXPECT_EQ(store->getNumber("odd"), c.number);
+        EXPECT_EQ(store->unreadableKeys(), std::vector<std::string>{"odd"});
+
+        // A save over the odd row replaces it.
+        store->setInt("odd", 9);
+        store->flush();
+        EXPECT_EQ(store->lastError(), "");
+        store.reset();
+        auto reopened = openQuietly(file);
+        EXPECT_EQ(reopened->getInt("odd"), 9);
+        EXPECT_EQ(reopened->getInt("tris_current"), 1234);
+    }
+
+    // A key that is not even a text is left alone and said once, and the rest loads.
+    TempDir dir;
+    const auto file = dir / "prefs.db";
+    {
+        auto store = openQuietly(file);
+        store->setInt("tris_current", 1234);
+        store->flush();
+    }
+    runSql(file, "INSERT INTO prefs VALUES(X'6B6579', 0, 1);");
+    std::ostringstream err;
+    auto store = PrefsStore::open(file, err);
+    ASSERT_TRUE(store);
+    EXPECT_EQ(lineCount(err.str()), 1) << err.str();
+    EXPECT_NE(err.str().find("not text"), std::string::npos) << err.str();
+    EXPECT_EQ(store->getInt("tris_current"), 1234);
+    store->setInt("tris_current", 99);
+    store->flush();
+    EXPECT_EQ(store->lastError(), "");
+}
+
+TEST(PrefsStore, ANumberReadsWhateverTypeItWasStoredWith) {
+    auto store = PrefsStore::openInMemory();
+    store->setInt("int", 3);
+    store->setFloat("float", 0.5f);
+    const std::pair<const char*, std::optional<double>> texts[] = {
+        {"1", 1.0}, {" 2 ", 2.0}, {"+1", 1.0}, {"1e0", 1.0}, {"-0.25", -0.25}, {"0", 0.0},
+        {"yes", std::nullopt}, {"", std::nullopt}, {"1x", std::nullopt}, {"+-1", std::nullopt},
+    };
+    for (const auto& [text, number] : texts) {
+        store->setString("text", text);
+        EXPECT_EQ(store->getNumber("text"), number) << "'" << text << "'";
+        EXPECT_TRUE(store->contains("text"));
+    }
+    EXPECT_EQ(store->getNumber("int"), 3.0);
+    EXPECT_EQ(store->getNumber("float"), 0.5);
+    EXPECT_EQ(store->getNumber("absent"), std::nullopt);
+    EXPECT_FALSE(store->contains("absent"));
+}
+
+TEST(PrefsStore, AStoreThatCanBeReadButNeverWrittenIsCarriedIntoAFreshOne) {
+    TempDir dir;
+    const auto file = dir / "prefs.db";
+    {
+        auto store = openQuietly(file);
+        store->setInt("tris_current", 1234);
+        store->setFloat("controllerSize", 0.45f);
+        store->setString("playerVehicle", "tn3");
+        store->flush();
+    }
+    // A write version above 2 in the header: SQLite then reads the file but refuses every write.
+    const std::string locked = withByte(readBytes(file), 18, 3);
+    writeBytes(file, locked);
+    std::ostringstream err;
+    auto store = PrefsStore::open(file, err);
+    ASSERT_TRUE(store);
+    EXPECT_EQ(lineCount(err.str()), 1) << err.str();
+    EXPECT_NE(err.str().find("prefs.db.damaged-1"), std::string::npos) << err.str();
+    EXPECT_EQ(readBytes(dir / "prefs.db.damaged-1"), locked);
+    EXPECT_EQ(store->getInt("tris_current"), 1234);
+    store->setInt("hexes_current", 7);
+    store->flush();
+    EXPECT_EQ(store->lastError(), "");
+    store.reset();
+    auto reopened = openQuietly(file);
+    EXPECT_EQ(reopened->getInt("tris_current"), 1234);
+    EXPECT_EQ(reopened->getFloat("controllerSize"), 0.45f);
+    EXPECT_EQ(reopened->getString("playerVehicle"), "tn3");
+    EXPECT_EQ(reopened->getInt("hexes_current"), 7);
 }

@@ -1,8 +1,10 @@
 #include "platform/prefs_store.hpp"
 #include "state/zolt.hpp"
+#include "state/zolt_fields.hpp"
 #include "tests/support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <sstream>
 #include <variant>
@@ -248,4 +250,61 @@ TEST_F(SavedProgress, TheFirstRunMarkerBecomesDurableWithTheNextSave) {
     EXPECT_EQ(reopened->getString("playerVehicle"), "h1");
     EXPECT_EQ(reopened->entries().size(), 45u);
     EXPECT_EQ(err.str(), "");
+}
+
+namespace {
+
+std::string fixture(const char* name) {
+    return test_support::readBytes(std::filesystem::path(ZOLT_SOURCE_DIR) / "tests/state/fixtures" / name);
+}
+
+// Each row of a store file as SQLite holds it: key, type tag, SQLite's own type of the value, value.
+std::vector<std::string> rawRows(const std::filesystem::path& file) {
+    sqlite3* db = nullptr;
+    std::vector<std::string> rows;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_exec(
+            db, "SELECT key || '|' || type || '|' || typeof(value) || '|' || quote(value) FROM prefs ORDER BY key;",
+            [](void* out, int, char** values, char**) {
+                static_cast<std::vector<std::string>*>(out)->push_back(values[0] ? values[0] : "NULL");
+                return 0;
+            },
+            &rows, nullptr);
+    }
+    sqlite3_close(db);
+    return rows;
+}
+
+} // namespace
+
+// stored_progress.db was written by the save code of before the field table, with a changed
+// value in every saved key and the first-run marker; stored_progress_fields.txt is what the load
+// code of the same age read back from it.
+TEST_F(SavedProgress, AStoreWrittenByTheEarlierCodeLoadsUnchangedAndSavesTheSameRows) {
+    test_support::TempDir dir;
+    const auto old = dir / "old.db";
+    test_support::writeBytes(old, fixture("stored_progress.db"));
+    std::ostringstream err;
+    auto onDisk = PrefsStore::open(old, err);
+    ASSERT_TRUE(onDisk);
+    EXPECT_EQ(err.str(), "");
+    engine::bindPrefs(onDisk.get());
+    Zolt::loadALLtheThings();
+    std::string loaded;
+    for (const auto& [name, value] : zoltFieldTexts()) loaded += name + "\t" + value + "\n";
+    EXPECT_EQ(loaded, fixture("stored_progress_fields.txt"));
+    onDisk.reset();
+    EXPECT_EQ(test_support::readBytes(old), fixture("stored_progress.db")); // loading writes nothing
+
+    // Saved again by today's code: the same keys, type tags, SQLite types and values.
+    const auto now = dir / "now.db";
+    auto fresh = PrefsStore::open(now, err);
+    engine::bindPrefs(fresh.get());
+    Zolt::saveALLtheThings();
+    fresh.reset();
+    engine::bindPrefs(m_store.get());
+    std::vector<std::string> expected = rawRows(old);
+    ASSERT_EQ(expected.size(), 45u);
+    std::erase_if(expected, [](const std::string& row) { return row.starts_with("firstRun|"); });
+    EXPECT_EQ(rawRows(now), expected);
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 namespace {
 
 // What the game starts with, read before any test has touched Zolt.
@@ -107,4 +109,78 @@ TEST_F(ZoltFields, ChangedValuesAndObjectsReadByName) {
     Zolt::resetToDefaults();
     EXPECT_EQ(zoltFieldText("aiNodes"), "");
     EXPECT_EQ(zoltFieldText("activePlayerVehicle"), "");
+}
+
+TEST_F(ZoltFields, ResetPutsBackTheDeclaredValueOfEveryField) {
+    // Every field but the object references (covered above) moved off its declared value.
+    Zolt::playerTeam = 2;
+    Zolt::playerVehicle = "tn3";
+    Zolt::playerSpecialInventory = {1, 2, 3, 4};
+    Zolt::playerSpecialEquipped = 3;
+    Zolt::tris_current = 5;
+    Zolt::hexes_current = 6;
+    Zolt::player_tier1Owned = {0, 1};
+    Zolt::player_tier2Owned = {2, 2, 2, 2, 2, 2};
+    Zolt::player_tier3Owned = {2, 2, 2, 2, 2, 2};
+    Zolt::player_tier4Owned = {2, 2, 2, 2, 2, 2, 2};
+    Zolt::player_tier5Owned = {2, 2, 2, 2, 2, 2};
+    Zolt::playerSkin = 7;
+    Zolt::winsWithRed = 8;
+    Zolt::winsWithBlu = 9;
+    Zolt::tank_rotSpeed = 1.5f;
+    Zolt::tank_movSpeed = 2.5f;
+    Zolt::tank_reloadTime = 3.5f;
+    Zolt::tank_prices = {1, 2, 3, 4, 5};
+    Zolt::tier1Vehs = {"x"};
+    Zolt::tier2Vehs.pop_back();
+    Zolt::tier3Vehs.clear();
+    Zolt::tier4Vehs.push_back("td9");
+    Zolt::tier5Vehs[0] = "?";
+    Zolt::InputLeft = 3;
+    Zolt::InputRight = 4;
+    Zolt::InputFire = true;
+    Zolt::InputSpecial = true;
+    Zolt::InputPause = true;
+    Zolt::inSpecialNum = 1.0f;
+    Zolt::inFireNum = 2.0f;
+    Zolt::InputShowPause = false;
+    Zolt::InputShowSpecial = false;
+    Zolt::InputShowFire = true;
+    Zolt::InputCanMove = false;
+    Zolt::gameScoreTarget = 50;
+    Zolt::playerReward = 700;
+    Zolt::AISkin1 = 3;
+    Zolt::AISkin2 = 4;
+    Zolt::isPlayerAlive = true;
+    Zolt::game_dif_counter = 4;
+    Zolt::game_diff = 2;
+    Zolt::timeToSpawn = 1.0f;
+    Zolt::timeToRespawn = 2.0f;
+    Zolt::volMus = false;
+    Zolt::camShake = false;
+    Zolt::controllerAlpha = 0.5f;
+    Zolt::controllerSize = 0.6f;
+    Zolt::nextFreeReward = "later";
+    const auto changed = zoltFieldTexts();
+    ASSERT_EQ(changed.size(), kStartingFields.size());
+    for (size_t i = 0; i < changed.size(); ++i) {
+        const std::string& name = changed[i].first;
+        if (name == "aiNodes" || name == "spawnersTeam1" || name == "spawnersTeam2" || name == "activePlayerVehicle")
+            continue;
+        EXPECT_NE(changed[i].second, kStartingFields[i].second) << name << " was not moved by this test";
+    }
+    Zolt::resetToDefaults();
+    EXPECT_EQ(zoltFieldTexts(), kStartingFields);
+}
+
+TEST_F(ZoltFields, TextsThatAreNotUtf8ComeOutAsReplacementCharacters) {
+    // A hand-edited progress file can put any bytes into the saved texts; the script's dump
+    // turns every field into JSON, which takes UTF-8 only.
+    Zolt::playerVehicle = "t\xE9";
+    Zolt::nextFreeReward = "\xFF\xC3";
+    EXPECT_EQ(zoltFieldText("playerVehicle"), "t\xEF\xBF\xBD");
+    EXPECT_EQ(zoltFieldText("nextFreeReward"), "\xEF\xBF\xBD\xEF\xBF\xBD");
+    nlohmann::ordered_json fields = nlohmann::ordered_json::object();
+    for (const auto& [name, value] : zoltFieldTexts()) fields[name] = value;
+    EXPECT_NO_THROW(fields.dump());
 }
