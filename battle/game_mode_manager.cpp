@@ -89,6 +89,9 @@ void game_mode_manager::countDownTick()
 void game_mode_manager::pauseGame()
 {
     Zolt::InputPause = false;
+    // Once the battle is over the pause would stop the slow motion that leads out of it, with no menu
+    // drawn to continue from: the battle would never end.
+    if (gameHasEnded != 0) return;
     Zolt::InputShowPause = false;
     if (Zolt::InputShowFire) b4pauseFire = true, Zolt::InputShowFire = false;
     if (Zolt::InputShowSpecial) b4pauseSpecial = true, Zolt::InputShowSpecial = false;

@@ -46,6 +46,7 @@ public:
     void GTFO();
     // Starts (or restarts) the countdown shown in the middle of the screen.
     void setCountDown(int seconds);
+    // One second off the countdown; it vanishes below 0.
     void countDownTick();
     // Stops time, the bots and the battle controls, and opens the pause menu.
     void pauseGame();
@@ -54,7 +55,9 @@ public:
     // Switches every bot's driving and gun off or on.
     void pauseCPUs(bool paused);
 
+    // Team tints and the HUD unit from the screen and the player's team.
     void awake() override;
+    // The battle HUD (game_mode_hud.cpp).
     void onGUI() override;
 
     // The mode a scene sets.

@@ -31,7 +31,9 @@ public:
     void respawn(const std::string& code, int team, const std::string& modelName);
     // A bot's vehicle of a tier, never a premium one.
     std::string getRandVehInTier(int tier);
+    // The resource of the player's vehicle (the stored choice, or "t1" when it is no catalog code).
     std::string generatePlayerVehicleString();
+    // The resource of a bot at a spawn index, of that index's tier.
     std::string generateRandomVehicleString(int index);
     // Paints every bot part not yet painted in the skin, and keeps the skin for the team's respawns.
     void makeCurrentBotsWear(int team, int skin);

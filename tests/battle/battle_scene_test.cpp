@@ -190,7 +190,11 @@ TEST_F(Battle, TheTargetEndsTheBattleInSlowMotionAndLeavesForTheRewardScreen)
     EXPECT_EQ(match->scoreTeam2, 0);
     EXPECT_EQ(Zolt::winsWithRed, 1);
     EXPECT_EQ(Zolt::game_dif_counter, -4);
+    Zolt::InputPause = true; // a pause asked for in the slow motion is let go
     frames(1);
+    EXPECT_FALSE(Zolt::InputPause);
+    EXPECT_TRUE(Zolt::InputShowPause);
+    EXPECT_FLOAT_EQ(eng->time().timeScale, 0.1f);
     EXPECT_TRUE(eng->gui().showsText("VICTORY"));
     EXPECT_FALSE(eng->gui().showsText("0")) << "the banner is all that is drawn";
     // 0.1 s of game time in slow motion: a second on the player's clock.
