@@ -25,8 +25,11 @@ protected:
         store = engine::PrefsStore::openInMemory();
         engine::bindPrefs(store.get());
         eng = std::make_unique<engine::Engine>(engine::Engine::Options{ZOLT_DATA_DIR, 1280, 720, 11});
+        beforeGameSetup();
         setupGame(*eng);
     }
+    // A test's own resources or components that must come before the game's.
+    virtual void beforeGameSetup() {}
     void TearDown() override
     {
         eng->scene().clearAll();
