@@ -44,19 +44,13 @@ void game_mode_manager::ended(bool win)
 {
     if (gameHasEnded != 0) return; // one end per battle, whoever asks
     engine().time().timeScale = 0.1f;
-    const int team = battleTeam(Zolt::playerTeam);
-    const int rewardBefore = Zolt::playerReward;
-    Bookkeeping b = recordOutcome({Zolt::winsWithRed, Zolt::winsWithBlu, Zolt::playerReward, Zolt::game_dif_counter},
-                                  win, gameMode, team);
+    const Bookkeeping b = recordOutcome(
+        {Zolt::winsWithRed, Zolt::winsWithBlu, Zolt::playerReward, Zolt::game_dif_counter}, win, gameMode,
+        battleTeam(Zolt::playerTeam));
     Zolt::winsWithRed = b.winsWithRed;
     Zolt::winsWithBlu = b.winsWithBlu;
+    Zolt::playerReward = b.playerReward;
     Zolt::game_dif_counter = b.difCounter;
-    if (win) {
-        // The multiplied reward, then the bonus through the one door every payment takes.
-        const VictoryReward r = victoryReward(gameMode);
-        Zolt::playerReward = r.multiplies ? int(float(rewardBefore) * r.factor) : rewardBefore;
-        Zolt::playerRewarded(r.bonus);
-    }
     gameHasEnded = win ? 1 : 2;
     Zolt::adjustDif();
     Zolt::isPlayerAlive = false;
