@@ -331,3 +331,32 @@ TEST_F(Battle, StoredValuesOutOfRangePlayAsSoundOnesAndStayStored)
         EXPECT_EQ(Zolt::playerSpecialEquipped, c.mod);
     }
 }
+
+TEST_F(Battle, EverySceneRunsItsModeCountdownAndFillsBothTeams)
+{
+    const struct {
+        const char* scene;
+        const char* mode;
+        const char* objective;
+    } cases[] = {
+        {"TDM_mars", "TDM", "destroy the enemy"},
+        {"TDM_ceres", "TDM", "destroy the enemy"},
+        {"DOM_mars", "DOM", "capture and hold both drills"},
+        {"DOM_ceres", "DOM", "capture and hold both drills"},
+        {"PUSH_mars", "PUSH", "push the reactor forward"},
+        {"PUSH_ceres", "PUSH", "push the reactor forward"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scene);
+        Zolt::gameScoreTarget = std::string(c.mode) == "DOM" ? 300 : 15; // three a side in a control battle
+        load(c.scene);
+        EXPECT_EQ(match->gameMode, c.mode);
+        EXPECT_EQ(match->countMsg, c.objective);
+        ASSERT_TRUE(spawned());
+        const size_t n = std::string(c.mode) == "DOM" ? 3 : 4;
+        EXPECT_EQ(points(1).size(), n);
+        EXPECT_EQ(team(1).size(), n);
+        EXPECT_EQ(team(2).size(), n);
+        EXPECT_EQ(Zolt::aiNodes.size(), size_t(eng->scene().findAllWithTag("AI_node").size()));
+    }
+}
