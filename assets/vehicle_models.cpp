@@ -13,6 +13,7 @@
 #include "platform/resources.hpp"
 #include "platform/scene.hpp"
 #include "platform/texture.hpp"
+#include "vehicles/fx_shield.hpp"
 #include "vehicles/vehicle_stats.hpp"
 
 namespace {
@@ -152,6 +153,7 @@ void build(const VehicleRow& row, const VehiclePlan& plan, bool playable, engine
         }
         if (n.collider) o->addComponent<engine::BoxCollider>()->size = n.colliderSize;
         if (n.exhaustStream) exhaust(*o->addComponent<engine::ParticleSystem>());
+        if (n.look == VehicleLook::Shield) o->addComponent<FX_shield>();
         made.push_back(o);
     }
 }
