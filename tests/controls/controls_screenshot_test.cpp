@@ -12,6 +12,7 @@
 #include "platform/engine.hpp"
 #include "platform/gl_view.hpp"
 #include "platform/gui.hpp"
+#include "platform/resources.hpp"
 #include "platform/prefs_store.hpp"
 #include "platform/screenshot.hpp"
 #include "platform/window.hpp"
@@ -69,9 +70,9 @@ protected:
         engine::bindPrefs(nullptr);
         Zolt::resetToDefaults();
     }
-    void shoot(const std::string& name)
+    void shoot(const std::string& name, int frames = 10)
     {
-        for (int i = 0; i < 10; ++i) eng->frame(1.f / 60.f);
+        for (int i = 0; i < frames; ++i) eng->frame(1.f / 60.f);
         const Shot& s = GetParam();
         pixels = engine::readPixels(s.width, s.height);
         ASSERT_EQ(pixels.size(), size_t(s.width) * s.height * 4);
@@ -112,7 +113,13 @@ TEST_P(ControlsOnScreen, EachControlShowsInItsPlace)
 {
     auto* im = eng->scene().findObjectOfType<InputMain>();
     ASSERT_NE(im, nullptr) << "every battle scene has the controls";
-    shoot(shotName(GetParam()));
+    // The player's tank at the first spawn point of its team, the camera caught up behind it.
+    auto* spawn = eng->scene().find(GetParam().team == 2 ? "spawnBlue1" : "spawnRed1");
+    ASSERT_NE(spawn, nullptr);
+    auto* tank = eng->resources().instantiate("prefabs/vehicle/tn3/playable", spawn->position(), spawn->rotation());
+    ASSERT_NE(tank, nullptr);
+    eng->scene().find("Camera_unit")->setRotation(spawn->rotation());
+    shoot(shotName(GetParam()), 90);
     const auto& L = im->LeftRect;
     // The forward arrow of the direction pad, the fire button's face, the special button's corner
     // sparks and the aim pad's arc carry the team colour.
