@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
+#include "assets/control_pictures.hpp"
 #include "assets/map_builder.hpp"
 #include "assets/materials.hpp"
 #include "assets/sound_synth.hpp"
 #include "assets/vehicle_models.hpp"
 #include "platform/audio_clip.hpp"
 #include "battle/battle_components.hpp"
+#include "controls/controls_components.hpp"
 #include "flow/flow_components.hpp"
 #include "platform/engine.hpp"
 #include "platform/platform_components.hpp"
@@ -20,6 +22,7 @@ void setupGame(engine::Engine& e)
     registerFlowComponents(e.registry());
     registerVehicleComponents(e.registry());
     registerBattleComponents(e.registry());
+    registerControlsComponents(e.registry());
     e.resources().addClipProvider([](std::string_view path) -> std::shared_ptr<engine::AudioClip> {
         if (!path.starts_with("music/")) return synthesizeClip(path);
         // Music loops take a few milliseconds each to make: make them when they first play.
@@ -33,5 +36,6 @@ void setupGame(engine::Engine& e)
     e.resources().addMaterialProvider([](std::string_view path) { return makeMaterial(path); });
     e.resources().addPhysicMaterialProvider([](std::string_view path) { return makePhysicMaterial(path); });
     addVehicleModels(e.resources());
+    addControlPictures(e.resources());
     MapBuilder::registerWith(e.resources());
 }

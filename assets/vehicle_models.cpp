@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "assets/vehicle_plan.hpp"
+#include "controls/camera_movement.hpp"
 #include "platform/engine.hpp"
 #include "platform/game_object.hpp"
 #include "platform/material.hpp"
@@ -137,6 +138,8 @@ void build(const VehicleRow& row, const VehiclePlan& plan, bool playable, engine
     stats->SPDMul = row.SPDMul;
     stats->RLDMul = row.RLDMul;
     stats->GunSoundID = row.GunSoundID;
+    // The player's model takes the battle camera over when it starts, also after a respawn.
+    if (playable) root.addComponent<camera_grabber>();
 
     std::vector<engine::GameObject*> made;
     made.reserve(plan.nodes.size());

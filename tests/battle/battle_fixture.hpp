@@ -38,6 +38,14 @@ protected:
         Zolt::resetToDefaults();
     }
 
+    // Asks for the pause as a player does, with the gamepad's start button held for one frame
+    // (the controls write the pause request afresh every frame).
+    void pressPause()
+    {
+        eng->input().joyButton(10, true);
+        frames(1);
+        eng->input().joyButton(10, false);
+    }
     void load(const std::string& scene)
     {
         eng->loadSceneNow(scene);

@@ -84,8 +84,8 @@ TEST_F(BattleHudGl, CountdownPauseAndVictoryOverTheArena)
 
     ASSERT_TRUE(runUntil([&] { return !vehicles().empty(); }, 7.0));
     frames(5);
-    Zolt::InputPause = true;
-    frames(2);
+    pressPause();
+    frames(1);
     shoot("battle_paused");
     EXPECT_TRUE(near(at(centre("continue")), engine::Color::from255(30, 130, 30)) ||
                 near(at(centre("continue") + engine::Vec2(0, 0.4f * 72)), engine::Color::from255(30, 130, 30)));

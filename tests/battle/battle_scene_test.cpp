@@ -190,8 +190,7 @@ TEST_F(Battle, TheTargetEndsTheBattleInSlowMotionAndLeavesForTheRewardScreen)
     EXPECT_EQ(match->scoreTeam2, 0);
     EXPECT_EQ(Zolt::winsWithRed, 1);
     EXPECT_EQ(Zolt::game_dif_counter, -4);
-    Zolt::InputPause = true; // a pause asked for in the slow motion is let go
-    frames(1);
+    pressPause(); // a pause asked for in the slow motion is let go
     EXPECT_FALSE(Zolt::InputPause);
     EXPECT_TRUE(Zolt::InputShowPause);
     EXPECT_FLOAT_EQ(eng->time().timeScale, 0.1f);
@@ -222,11 +221,12 @@ TEST_F(Battle, PauseStopsTimeAndTheBotsAndContinueGivesBackWhatWasShown)
     };
     ASSERT_FALSE(botParts().empty());
     Zolt::InputShowFire = false; // the gun is reloading
+    Zolt::playerSpecialEquipped = 2; // a shield in stock keeps the special button up
+    Zolt::playerSpecialInventory = {0, 3, 0, 0};
     Zolt::InputShowSpecial = true;
     Zolt::InputCanMove = true;
     const int countBefore = match->countDown;
-    Zolt::InputPause = true;
-    frames(1);
+    pressPause();
     EXPECT_FALSE(Zolt::InputPause);
     EXPECT_FALSE(Zolt::InputShowPause);
     EXPECT_FLOAT_EQ(eng->time().timeScale, 0.0f);
@@ -253,8 +253,8 @@ TEST_F(Battle, PauseStopsTimeAndTheBotsAndContinueGivesBackWhatWasShown)
     EXPECT_EQ(pending(2), 1);
 
     // "exit" from the pause is a defeat.
-    Zolt::InputPause = true;
-    frames(2);
+    pressPause();
+    frames(1);
     const auto exitButton = controlAt("exit");
     ASSERT_TRUE(exitButton);
     click(*exitButton);
