@@ -1,7 +1,9 @@
 #include "platform/engine.hpp"
 
 #include <cassert>
+#include <cmath>
 #include <iostream>
+#include <sstream>
 
 #include "platform/audio_device.hpp"
 #include "platform/gestures.hpp"
@@ -17,7 +19,46 @@ namespace engine {
 
 namespace {
 Engine* g_current = nullptr;
+
+// The arenas are about 110 m across; a map far larger, or far from the origin, is a slip in
+// its file (one wrong digit in a position or size), and its nav mesh would take minutes and
+// gigabytes to build, or fail inside the builder. A 500 m map still loads in about 4 s.
+constexpr float kMaxMapSpan = 500.f;     // metres across, on each axis
+constexpr float kMaxMapReach = 10000.f;  // metres from the origin, on each axis
+
+std::string objectName(const GameObject* o) { return o ? "\"" + o->name() + "\"" : "?"; }
+
+void checkMapExtent(const std::vector<Vec3>& vertices, const std::vector<const GameObject*>& owners,
+                    const std::string& file)
+{
+    if (vertices.empty()) return;
+    const char* axes = "xyz";
+    size_t lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        for (int a = 0; a < 3; ++a) {
+            const float v = vertices[i][a];
+            if (!(std::abs(v) <= kMaxMapReach)) {
+                std::ostringstream msg;
+                msg << file << ": the solid collider of object " << objectName(owners[i]) << " reaches " << axes[a]
+                    << " = " << v << "; a map must lie within " << kMaxMapReach << " m of the origin";
+                throw SceneError(msg.str());
+            }
+            if (v < vertices[lo[a]][a]) lo[a] = i;
+            if (v > vertices[hi[a]][a]) hi[a] = i;
+        }
+    }
+    for (int a = 0; a < 3; ++a) {
+        const float span = vertices[hi[a]][a] - vertices[lo[a]][a];
+        if (span > kMaxMapSpan) {
+            std::ostringstream msg;
+            msg << file << ": the solid ground spans " << span << " m along " << axes[a] << ", from "
+                << vertices[lo[a]][a] << " (object " << objectName(owners[lo[a]]) << ") to " << vertices[hi[a]][a]
+                << " (object " << objectName(owners[hi[a]]) << "); a map may span at most " << kMaxMapSpan << " m";
+            throw SceneError(msg.str());
+        }
+    }
 }
+} // namespace
 
 Engine::Engine(Options options)
     : m_options(std::move(options)),
@@ -92,7 +133,9 @@ void Engine::buildNavigation()
     m_paths->clear();
     std::vector<Vec3> vertices;
     std::vector<uint32_t> indices;
-    m_physics->staticTriangles(vertices, indices);
+    std::vector<const GameObject*> owners;
+    m_physics->staticTriangles(vertices, indices, &owners);
+    checkMapExtent(vertices, owners, scenePath(m_sceneName).string());
     m_paths->setMesh(indices.empty() ? nullptr : NavMesh::build(vertices, indices, NavBuildSettings{}, std::cerr));
 }
 

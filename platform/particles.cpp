@@ -11,6 +11,9 @@ namespace {
 
 float finiteOr(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
 
+// Particles per second; a faster stream is a slip in an effect's settings.
+constexpr float kMaxRate = 100000.0f;
+
 Color mix(Color a, Color b, float t)
 {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
@@ -91,7 +94,11 @@ void ParticleEmitter::update(float dt)
     std::erase_if(m_particles, [](const Live& p) { return p.age >= p.life; });
 
     if (m_playing) {
-        m_pending += std::max(finiteOr(m_settings.rate, 0.0f), 0.0f) * dt;
+        // The stream never owes more than the cap holds, so no rate and no frame length can
+        // overflow the count.
+        const float room = static_cast<float>(std::max(m_settings.maxParticles, 0));
+        m_pending += std::clamp(finiteOr(m_settings.rate, 0.0f), 0.0f, kMaxRate) * dt;
+        m_pending = std::min(m_pending, room + 1.0f);
         const int count = static_cast<int>(std::floor(m_pending));
         m_pending -= static_cast<float>(count);
         emit(count);

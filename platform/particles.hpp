@@ -14,7 +14,7 @@ namespace engine {
 class ParticleEmitter {
 public:
     struct Settings {
-        float rate = 10;               // particles per second while playing
+        float rate = 10;               // particles per second while playing (at most 100000)
         float lifetime = 1;            // seconds each particle lives
         float lifetimeJitter = 0;      // each life is shortened by a random 0..this fraction
         float speed = 1;               // units per second at birth

@@ -235,14 +235,18 @@ std::optional<RaycastHit> PhysicsBridge::sweep(const Rigidbody& rb, Vec3 directi
     return toHit(hit->point, hit->normal, hit->distance, hit->collider);
 }
 
-void PhysicsBridge::staticTriangles(std::vector<Vec3>& vertices, std::vector<uint32_t>& indices) const
+void PhysicsBridge::staticTriangles(std::vector<Vec3>& vertices, std::vector<uint32_t>& indices,
+                                    std::vector<const GameObject*>* owners) const
 {
     for (const auto& [id, c] : m_colliders) {
         if (c->attachedRigidbody() || c->isTrigger()) continue;
         const Pose pose = m_world.colliderWorldPose(id);
         const ShapeDesc shape = c->shape(c->gameObject().lossyScale());
         const uint32_t base = uint32_t(vertices.size());
-        auto put = [&](Vec3 local) { vertices.push_back(pose.position + pose.rotation * local); };
+        auto put = [&](Vec3 local) {
+            vertices.push_back(pose.position + pose.rotation * local);
+            if (owners) owners->push_back(&c->gameObject());
+        };
         if (shape.kind == ShapeDesc::Kind::Box) {
             const Vec3 h = shape.halfExtents;
             for (int i = 0; i < 8; ++i) put({i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z});

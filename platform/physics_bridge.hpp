@@ -33,8 +33,10 @@ public:
     std::optional<RaycastHit> raycast(Vec3 origin, Vec3 direction, float maxDistance) const;
     std::optional<RaycastHit> sweep(const Rigidbody& rb, Vec3 direction, float distance) const;
 
-    // Triangles of every solid static collider in world space (what vehicles can drive on).
-    void staticTriangles(std::vector<Vec3>& vertices, std::vector<uint32_t>& indices) const;
+    // Triangles of every solid static collider in world space (what vehicles can drive on);
+    // owners, when given, gets the object of each vertex, so a bad map can name the culprit.
+    void staticTriangles(std::vector<Vec3>& vertices, std::vector<uint32_t>& indices,
+                         std::vector<const GameObject*>* owners = nullptr) const;
 
     Collider* collider(ColliderId id) const;
     Rigidbody* body(BodyId id) const;

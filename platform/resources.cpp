@@ -105,6 +105,17 @@ bool Resources::prefabExists(std::string_view path) const
 
 bool Resources::buildInto(std::string_view path, GameObject& root)
 {
+    // A builder of the game may come back here too: the cycle is refused whoever closes it.
+    if (std::find(m_building.begin(), m_building.end(), path) != m_building.end()) {
+        std::string chain;
+        for (const auto& b : m_building) chain += "\"" + b + "\" includes ";
+        throw SceneError("prefab \"" + std::string(path) + "\" includes itself (" + chain + "\"" + std::string(path) + "\")");
+    }
+    m_building.emplace_back(path);
+    struct Pop {
+        std::vector<std::string>& list;
+        ~Pop() { list.pop_back(); }
+    } pop{m_building};
     const auto file = m_root / "prefabs" / (std::string(path) + ".json");
     if (std::filesystem::exists(file)) {
         SceneFile::buildPrefab(m_engine, file, root);
@@ -121,14 +132,15 @@ GameObject* Resources::instantiate(std::string_view path, Vec3 position, Quat ro
     const auto slash = path.rfind('/');
     const std::string leaf(slash == std::string_view::npos ? path : path.substr(slash + 1));
     GameObject* root = scene.createObject(leaf + "(Clone)", parent);
-    bool built = false;
+    bool built = false, broken = false;
     try {
         built = buildInto(path, *root);
     } catch (const SceneError& e) {
         std::cerr << "zolt: " << e.what() << "\n";
+        broken = true;
     }
     if (!built) {
-        reportMissing("prefab", path);
+        if (!broken) reportMissing("prefab", path);
         scene.destroyImmediate(root);
         return nullptr;
     }

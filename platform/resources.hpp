@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/types.hpp"
 
@@ -57,7 +58,10 @@ public:
     std::shared_ptr<const Mesh> shapeMesh(std::string_view shape, Vec3 size);
     bool prefabExists(std::string_view path) const;
     // Builds a prefab's content into an existing object (not woken); false when missing.
+    // A prefab that includes itself, directly or through others, raises SceneError.
     bool buildInto(std::string_view path, GameObject& root);
+    // The prefab paths being built now, outermost first, so a file can name the cycle it closes.
+    const std::vector<std::string>& prefabsBeingBuilt() const { return m_building; }
 
     // Creates an instance named after the path's last segment + "(Clone)"; nullptr when missing.
     GameObject* instantiate(std::string_view path, Vec3 position, Quat rotation, GameObject* parent = nullptr);
@@ -84,6 +88,7 @@ private:
     std::map<std::string, std::shared_ptr<const Mesh>, std::less<>> m_meshes;
     std::shared_ptr<Font> m_font;
     std::set<std::string, std::less<>> m_reported;
+    std::vector<std::string> m_building;
 };
 
 } // namespace engine

@@ -5,7 +5,11 @@
 #include "platform/scene_file.hpp"
 
 #include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -47,7 +51,10 @@ namespace {
 float number(const FieldSource& s, const json& v)
 {
     if (!v.is_number()) s.fail("expected a number, found " + v.dump());
-    return v.get<float>();
+    const double d = v.get<double>();
+    if (!(std::abs(d) <= double(std::numeric_limits<float>::max())))
+        s.fail("the number " + v.dump() + " is out of range");
+    return float(d);
 }
 
 GameObject* resolveName(BuildContext& ctx, const std::string& ref)
@@ -78,6 +85,11 @@ void readField(const FieldSource& s, bool& out)
 void readField(const FieldSource& s, int& out)
 {
     if (!s.value.is_number_integer()) s.fail("expected a whole number, found " + s.value.dump());
+    const bool fits = s.value.is_number_unsigned()
+                          ? s.value.get<std::uint64_t>() <= std::uint64_t(std::numeric_limits<int>::max())
+                          : s.value.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+                                s.value.get<std::int64_t>() <= std::numeric_limits<int>::max();
+    if (!fits) s.fail("the whole number " + s.value.dump() + " is out of range");
     out = s.value.get<int>();
 }
 
@@ -221,6 +233,9 @@ Vec3 vec3At(const json& obj, const char* key, const std::string& place, BuildCon
 
 void buildInto(GameObject& o, const json& node, const std::string& place, BuildContext& ctx);
 
+// Deeper object trees than this (a prefab inside a prefab inside …) are a mistake in the files.
+constexpr int kMaxObjectDepth = 64;
+
 void buildComponents(GameObject& o, const json& list, const std::string& place, BuildContext& ctx)
 {
     if (!list.is_array()) throw SceneError(ctx.file + ": " + place + ": expected a list of components");
@@ -252,11 +267,24 @@ void buildComponents(GameObject& o, const json& list, const std::string& place, 
 void buildInto(GameObject& o, const json& node, const std::string& place, BuildContext& ctx)
 {
     if (!node.is_object()) throw SceneError(ctx.file + ": " + place + ": expected an object");
+    int depth = 0;
+    for (const GameObject* up = o.parent(); up; up = up->parent()) ++depth;
+    if (depth >= kMaxObjectDepth)
+        throw SceneError(ctx.file + ": " + place + ": objects nested deeper than " + std::to_string(kMaxObjectDepth) +
+                         " levels (prefabs included)");
     ctx.created.push_back(&o);
     if (node.contains("prefab")) {
         if (!node["prefab"].is_string()) throw SceneError(ctx.file + ": " + place + "/prefab: expected a path");
         const std::string path = node["prefab"].get<std::string>();
-        if (!ctx.engine.resources().buildInto(path, o))
+        Resources& res = ctx.engine.resources();
+        const auto& building = res.prefabsBeingBuilt();
+        if (std::find(building.begin(), building.end(), path) != building.end()) {
+            std::string chain;
+            for (const auto& b : building) chain += "\"" + b + "\" includes ";
+            throw SceneError(ctx.file + ": " + place + "/prefab: prefab \"" + path + "\" includes itself (" + chain +
+                             "\"" + path + "\")");
+        }
+        if (!res.buildInto(path, o))
             throw SceneError(ctx.file + ": " + place + "/prefab: no prefab \"" + path + "\"");
     }
     requireKnownKeys(node, {"name", "tag", "active", "position", "rotation", "scale", "components", "children", "prefab"},
@@ -291,6 +319,61 @@ void buildInto(GameObject& o, const json& node, const std::string& place, BuildC
     }
 }
 
+// Deeper than this a file is refused before anything recurses into it; the game's own
+// files nest a dozen levels at most.
+constexpr int kMaxNesting = 64;
+
+std::string lineAndColumn(const std::string& text, size_t byte)
+{
+    size_t line = 1, col = 1;
+    for (size_t i = 0; i < byte && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            col = 1;
+        } else {
+            ++col;
+        }
+    }
+    return std::to_string(line) + ":" + std::to_string(col);
+}
+
+// What the parser would choke on, found with its place: nesting too deep for the parser and
+// the builder to walk, and numbers beyond the range of a double (the parser throws no place
+// for those). The rest of the syntax is the parser's to check.
+void prescan(const std::string& text, const std::string& file)
+{
+    int depth = 0;
+    bool inString = false, escaped = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char ch = text[i];
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (ch == '\\') escaped = true;
+            else if (ch == '"') inString = false;
+            continue;
+        }
+        if (ch == '"') {
+            inString = true;
+        } else if (ch == '[' || ch == '{') {
+            if (++depth > kMaxNesting)
+                throw SceneError(file + ":" + lineAndColumn(text, i) + ": nested deeper than " + std::to_string(kMaxNesting) +
+                                 " levels");
+        } else if (ch == ']' || ch == '}') {
+            --depth;
+        } else if (ch == '-' || (ch >= '0' && ch <= '9')) {
+            size_t end = i;
+            while (end < text.size() && std::string_view("0123456789+-.eE").find(text[end]) != std::string_view::npos)
+                ++end;
+            const std::string token = text.substr(i, end - i);
+            errno = 0;
+            const double value = std::strtod(token.c_str(), nullptr);
+            if (errno == ERANGE && std::isinf(value))
+                throw SceneError(file + ":" + lineAndColumn(text, i) + ": the number " + token + " is out of range");
+            i = end - 1;
+        }
+    }
+}
+
 json parseFile(const std::filesystem::path& file)
 {
     std::ifstream in(file, std::ios::binary);
@@ -298,23 +381,17 @@ json parseFile(const std::filesystem::path& file)
     std::stringstream ss;
     ss << in.rdbuf();
     const std::string text = ss.str();
+    prescan(text, file.string());
     try {
         return json::parse(text);
     } catch (const json::parse_error& e) {
         // Turn the byte offset into a line and column a person can find.
-        size_t line = 1, col = 1;
-        for (size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
-            if (text[i] == '\n') {
-                ++line;
-                col = 1;
-            } else {
-                ++col;
-            }
-        }
         std::string what = e.what();
         const auto cut = what.find("parse error");
         if (cut != std::string::npos) what = what.substr(cut);
-        throw SceneError(file.string() + ":" + std::to_string(line) + ":" + std::to_string(col) + ": " + what);
+        throw SceneError(file.string() + ":" + lineAndColumn(text, e.byte > 0 ? e.byte - 1 : 0) + ": " + what);
+    } catch (const json::exception& e) {
+        throw SceneError(file.string() + ": " + e.what());
     }
 }
 

@@ -135,6 +135,22 @@ TEST(EndToEnd, AMalformedSceneFileStopsTheGameWithItsNameAndPlace)
     r = zolt("--headless --seconds 3 --prefs " + quoted(tmp / "p.db"), tmp, "ZOLT_ASSETS=" + quoted(tmp / "assets"));
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find("menu.json:3:"), std::string::npos) << r.err;
+
+    // Once an uncaught exception and an abort; a map far too large once took a minute to load.
+    struct Bad {
+        const char* json;
+        const char* says;
+    } bad[] = {
+        {"{\"objects\": [{\"position\": [1e400, 0, 0]}]}", "menu.json:1:28: the number 1e400 is out of range"},
+        {"{\"objects\": [{\"name\": \"floor\", \"components\": [{\"type\": \"BoxCollider\", \"size\": [3000, 1, 3000]}]}]}",
+         "menu.json: the solid ground spans 3000 m along x"},
+    };
+    for (const auto& b : bad) {
+        test_support::writeBytes(tmp / "assets/scenes/menu.json", b.json);
+        r = zolt("--headless --seconds 3 --prefs " + quoted(tmp / "p.db"), tmp, "ZOLT_ASSETS=" + quoted(tmp / "assets"));
+        EXPECT_EQ(r.code, 1) << b.json;
+        EXPECT_NE(r.err.find(b.says), std::string::npos) << r.err;
+    }
 }
 
 TEST(EndToEnd, AFailedExpectationNamesTheLineAndWhatWasSeen)

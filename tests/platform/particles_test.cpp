@@ -122,3 +122,30 @@ TEST(Particles, GravityCapAndSeedsBehave)
     }
     EXPECT_TRUE(differs);
 }
+
+TEST(Particles, AnAbsurdRateOrBurstFillsTheCapAndNoMore)
+{
+    struct Case {
+        float rate;
+        int burst;
+        float dt;
+        size_t expected;
+    } cases[] = {
+        {1e30f, 0, 1.0f, 1000},          // one wrong exponent in an effect's file
+        {3e38f, 0, 3e38f, 1000},         // and an absurd frame on top
+        {INFINITY, 0, 1.0f, 0},          // not a rate at all: the stream stays dry
+        {0, 2147483647, 0.02f, 1000},    // the largest burst a file can hold
+    };
+    for (const auto& c : cases) {
+        ParticleEmitter::Settings s;
+        s.rate = c.rate;
+        s.lifetime = 10;
+        ParticleEmitter e(3, s);
+        e.play();
+        e.emit(c.burst);
+        e.update(c.dt);
+        EXPECT_EQ(e.particleCount(), c.expected) << c.rate << " " << c.burst;
+        e.update(c.dt);
+        EXPECT_LE(e.particleCount(), 1000u);
+    }
+}
