@@ -149,9 +149,10 @@ void drivers(const VehicleRow& row, const VehiclePlan& plan, bool playable, engi
 {
     if (row.kind == VehicleKind::Tank) {
         root.addComponent<track_suspension>()->clearance = plan.trackClearance;
+        // The player's upright reset looks at the tilt before the limiter has clamped it.
+        if (playable) root.addComponent<player_tank_movement>();
         root.addComponent<avoid_flip>();
         if (!playable) return;
-        root.addComponent<player_tank_movement>();
         if (engine::GameObject* body = root.find("body")) body->addComponent<player_colliderFriction>();
         if (engine::GameObject* turret = root.find("turret")) turret->addComponent<player_tank_faketurret>();
         if (engine::GameObject* mantlet = root.find("turret/mantlet")) mantlet->addComponent<player_mantlet>();
