@@ -105,7 +105,6 @@ struct Driver {
     bool tank = true;
     float force = 0;
     size_t node = 0;
-    GroundContacts contacts;
     std::vector<Vec3> route;
     bool asked = false;
 };
@@ -133,7 +132,7 @@ void drive(Driver& d, engine::PathFinder& finder, const std::vector<engine::Game
         const float steer = 1.5f * glm::dot(dir, o.right());
         d.body->addRelativeTorque({0, Zolt::tank_rotSpeed * steer, 0});
         d.body->addRelativeForce({0, 0, d.force * glm::dot(dir, o.forward())});
-        holdToGround(*d.body, d.contacts);
+        holdToGround(*d.body);
         if (auto* flip = o.getComponent<avoid_flip>()) flip->fixedUpdate();
         return;
     }
@@ -171,7 +170,7 @@ void BM_PhysicsStepEightVehicles(benchmark::State& state)
         const float spd = v->getComponent<vehicle_stats>()->SPDMul;
         drivers.push_back({v, v->getComponent<engine::Rigidbody>(), tank,
                            tank ? tankDriveForce(Zolt::tank_movSpeed, spd) : hoverDriveForce(Zolt::tank_movSpeed, spd),
-                           size_t(i * 2), groundContacts(*v), {}, false});
+                           size_t(i * 2), {}, false});
         ++i;
     }
     b.eng->frame(0.001f); // the vehicles' first frame: the track springs find their track ends
@@ -206,8 +205,9 @@ BENCHMARK(BM_PhysicsStepEightVehicles)->Arg(0)->Arg(1)->Unit(benchmark::kMicrose
 
 void BM_GroundQuery(benchmark::State& state)
 {
-    // One vehicle's ground question on the map: 0 a tank's body swept 0.2 down, 1 the same asked
-    // with a ray below each track end, 2 a hover's lift ray 2 down.
+    // One vehicle's ground question on the map: 0 a tank's whole body swept 0.2 down (what the
+    // tanks asked before they rode on track springs, whose own rays now answer it), 1 a hover's
+    // lift ray 2 down.
     Battle b(kScenes[0]);
     engine::GameObject* spawn = b.eng->scene().findAllWithTag("spawner")[0];
     engine::GameObject* v = b.eng->resources().instantiate("prefabs/vehicle/tn3/AI", spawn->position(), spawn->rotation());
@@ -219,15 +219,13 @@ void BM_GroundQuery(benchmark::State& state)
         b.eng->physics().step(0.02f);
     }
     int hits = 0;
-    const GroundContacts contacts = groundContacts(*v);
     for (auto _ : state) {
-        if (state.range(0) == 0) hits += !inTheAir(*body);
-        else if (state.range(0) == 1) hits += !inTheAir(*body, contacts);
+        if (state.range(0) == 0) hits += body->sweepTest({0, -1, 0}, kGroundProbe).has_value();
         else hits += heightAboveGround(*body, 2.0f).has_value();
     }
     state.counters["hit"] = double(hits) / double(state.iterations());
 }
-BENCHMARK(BM_GroundQuery)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GroundQuery)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -28,7 +28,6 @@ void player_tank_movement::start()
     Zolt::isPlayerAlive = true;
     Zolt::InputCanMove = true;
     const vehicle_stats* stats = gameObject().getComponentInParent<vehicle_stats>();
-    m_contacts = groundContacts(gameObject());
     movSpeed = tankDriveForce(Zolt::tank_movSpeed, stats ? stats->SPDMul : 1.0f);
     startEngineSound(*this, "sfx/tank");
 }
@@ -53,7 +52,7 @@ void player_tank_movement::fixedUpdate()
         }
     }
     if (tippedOver(gameObject().eulerAngles())) gameObject().setRotation(engine::Quat(1, 0, 0, 0));
-    holdToGround(*body, m_contacts);
+    holdToGround(*body);
     if (Zolt::InputCanMove && !inShowroom(*this))
         if (engine::AudioSource* s = rigSound(*this)) s->setPitch(blendEnginePitch(s->pitch(), pitchTarget));
 }

@@ -3,7 +3,6 @@
 // about its own up axis, a tank on its side is set upright, a tank in the air is pulled down, and
 // the engine on the camera rig sings higher while it drives.
 #include "platform/component.hpp"
-#include "vehicles/vehicle_drive.hpp"
 
 namespace engine {
 class FieldTable;
@@ -22,7 +21,4 @@ public:
     void fixedUpdate() override;
 
     static void describe(engine::FieldTable& fields);
-
-private:
-    GroundContacts m_contacts; // read at the first frame
 };

@@ -18,7 +18,8 @@ class track_suspension : public engine::Component {
 public:
     float clearance = 0.2f;    // how far the track ends' colliders ride above the drawn tracks
     float sag = 0.05f;         // how far the springs sink under the tank's weight
-    float reach = 0.2f;        // how far below its rest a track end still feels the ground
+    float reach = 0.2f;        // how far below its rest a track end still feels the ground (the
+                               // tanks' "in the air" test looks as far)
     float dampingRatio = 0.7f; // 1 settles without a bounce
 
     // Finds the track ends: the sphere colliders below the root.

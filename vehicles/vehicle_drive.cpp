@@ -1,6 +1,5 @@
 #include "vehicles/vehicle_drive.hpp"
 
-#include <algorithm>
 
 #include "platform/audio_source.hpp"
 #include "platform/engine.hpp"
@@ -11,39 +10,16 @@
 #include "platform/resources.hpp"
 #include "vehicles/track_suspension.hpp"
 
-GroundContacts groundContacts(const engine::GameObject& root)
+bool inTheAir(const engine::Rigidbody& body)
 {
-    GroundContacts out;
-    const auto* springs = root.getComponent<track_suspension>();
-    const float clearance = springs ? springs->clearance : 0.0f;
-    for (const engine::SphereCollider* s : root.getComponentsInChildren<engine::SphereCollider>()) {
-        if (s->isTrigger()) continue;
-        const engine::GameObject& o = s->gameObject();
-        const engine::Vec3 scale = glm::abs(o.lossyScale());
-        out.centres.push_back(root.inverseTransformPoint(o.transformPoint(s->center())));
-        out.rest.push_back(s->radius * std::max({scale.x, scale.y, scale.z}) + clearance);
-    }
-    return out;
+    if (const auto* springs = body.gameObject().getComponent<track_suspension>(); springs && springs->ready())
+        return springs->grounded() == 0;
+    return !body.sweepTest({0, -1, 0}, kGroundProbe).has_value();
 }
 
-bool inTheAir(const engine::Rigidbody& body, const GroundContacts& contacts)
+void holdToGround(engine::Rigidbody& body)
 {
-    if (contacts.empty()) return !body.sweepTest({0, -1, 0}, kGroundProbe).has_value();
-    if (!body.id()) return true;
-    const engine::PhysicsWorld& world = body.engine().physics().world();
-    const engine::GameObject& root = body.gameObject();
-    for (size_t i = 0; i < contacts.centres.size(); ++i)
-        if (world.raycast(root.transformPoint(contacts.centres[i]), {0, -1, 0}, contacts.rest[i] + kGroundProbe, body.id()))
-            return false;
-    return true;
-}
-
-void holdToGround(engine::Rigidbody& body, const GroundContacts& contacts)
-{
-    // A tank on its track springs already knows: its springs look kGroundProbe past their rest.
-    const auto* springs = body.gameObject().getComponent<track_suspension>();
-    const bool air = springs && springs->ready() ? springs->grounded() == 0 : inTheAir(body, contacts);
-    if (air) body.addForce({0, -kAirPull, 0});
+    if (inTheAir(body)) body.addForce({0, -kAirPull, 0});
 }
 
 std::optional<float> heightAboveGround(const engine::Rigidbody& body, float reach)

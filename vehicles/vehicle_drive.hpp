@@ -3,9 +3,6 @@
 // is it in the air, how high it floats, where the camera rig is and which source plays its engine.
 #include <optional>
 #include <string_view>
-#include <vector>
-
-#include "platform/types.hpp"
 
 namespace engine {
 class AudioSource;
@@ -19,23 +16,12 @@ inline constexpr float kAirPull = 20.0f;
 // How far below itself a tank looks for ground before it counts as airborne.
 inline constexpr float kGroundProbe = 0.2f;
 
-// Where a vehicle meets the ground: the sphere colliders at the ends of its tracks, as centres in
-// the root's own axes and their height above the ground at rest (the radius, plus the clearance
-// the track springs keep). They never move on the vehicle, so they are read once.
-struct GroundContacts {
-    std::vector<engine::Vec3> centres;
-    std::vector<float> rest;
-    bool empty() const { return centres.empty(); }
-};
-GroundContacts groundContacts(const engine::GameObject& root);
-
-// True when the body, moved kGroundProbe straight down, would touch no collider. A vehicle with
-// ground contacts asks below each of them (a ray per contact); one without sweeps its whole shape,
-// which costs tens of times more on the map's ground.
-bool inTheAir(const engine::Rigidbody& body, const GroundContacts& contacts = {});
-// Adds kAirPull downward when the body is in the air; the tanks' ground hold. A tank on track
-// springs takes their answer from this step (they look kGroundProbe below their rest) instead.
-void holdToGround(engine::Rigidbody& body, const GroundContacts& contacts = {});
+// True when the body, moved kGroundProbe straight down, would touch no collider. A tank on its
+// track springs already knows from this step (its springs look kGroundProbe past their rest); any
+// other body sweeps its whole shape, which costs tens of times more on the map's ground.
+bool inTheAir(const engine::Rigidbody& body);
+// Adds kAirPull downward when the body is in the air; the tanks' ground hold.
+void holdToGround(engine::Rigidbody& body);
 
 // Distance straight down from the body's own position to the first collider not of the body
 // itself, within reach; nothing when there is none that close.
