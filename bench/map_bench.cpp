@@ -1,6 +1,6 @@
 // What the two arenas cost: the navigation mesh built from each map's static colliders, one
-// bot's route across it, loading a battle scene to its first frame, and a physics step with
-// eight vehicle-sized bodies driving over the relief.
+// bot's route across it, loading a battle scene to its first frame, and the physics step of a
+// 4v4 battle in motion (the driving's forces and rays, then the step), split in two counters.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -157,11 +157,9 @@ void BM_PhysicsStepEightVehicles(benchmark::State& state)
     const char* kinds = std::getenv("ZOLT_BENCH_KINDS");
     if (kinds && std::string(kinds) == "tanks") codes[2] = "tn3", codes[3] = "ts3";
     if (kinds && std::string(kinds) == "hovers") codes[0] = "hs3", codes[1] = "hn3";
-    const int count = 8;
     const auto nodes = b.eng->scene().findAllWithTag("AI_node");
     int i = 0;
     for (engine::GameObject* spawn : b.eng->scene().findAllWithTag("spawner")) {
-        if (i >= count) break;
         const std::string code = codes[i % 4];
         engine::GameObject* v = b.eng->resources().instantiate("prefabs/vehicle/" + code + "/AI", spawn->position(),
                                                                spawn->rotation());
@@ -193,15 +191,14 @@ void BM_PhysicsStepEightVehicles(benchmark::State& state)
     for (auto _ : state) step();
     const double n = double(state.iterations());
     state.counters["drive_us"] = std::chrono::duration<double, std::micro>(driving).count() / n;
-    state.counters["bullet_us"] = std::chrono::duration<double, std::micro>(stepping).count() / n;
+    state.counters["step_us"] = std::chrono::duration<double, std::micro>(stepping).count() / n;
     float lowest = 1e9f;
     for (const Driver& d : drivers) lowest = std::min(lowest, d.root->position().y);
     state.counters["bodies"] = double(drivers.size());
-    state.counters["lowestY"] = lowest; // a vehicle through the ground would show here
+    state.counters["lowestY"] = lowest; // the pits' floors lie near -6; through the ground is far below
     state.SetLabel(kScenes[state.range(0)]);
 }
 BENCHMARK(BM_PhysicsStepEightVehicles)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-
 
 void BM_GroundQuery(benchmark::State& state)
 {
