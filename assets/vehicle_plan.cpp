@@ -224,13 +224,14 @@ void planTank(const VehicleRow& row, Planner& p)
         p[track].side = side;
         // The round ends of the belt carry the tank: one sphere each, riding kTrackClearance above
         // the drawn belt on the track springs. Their material is the tracks' grip.
+        const float end_r = std::min(th * 0.5f, 0.25f);
         for (int end : {-1, 1}) {
             const int c = p.add(std::string(side < 0 ? "contact_left_" : "contact_right_") + (end < 0 ? "rear" : "front"),
                                 body,
-                                fromGround(Vec3(side * (W * 0.5f - tw * 0.5f), th * 0.5f + kTrackClearance,
-                                                end * (Lt - th) * 0.5f)));
-            p.collide(c, Vec3(th));
-            p[c].colliderRadius = th * 0.5f;
+                                fromGround(Vec3(side * (W * 0.5f - tw * 0.5f), end_r + kTrackClearance,
+                                                end * (Lt * 0.5f - end_r))));
+            p.collide(c, Vec3(2 * end_r));
+            p[c].colliderRadius = end_r;
             p[c].colliderGrips = true;
         }
         Kit wheels;
