@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/game_setup.hpp"
+#include "assets/map_builder.hpp"
 #include "platform/audio_clip.hpp"
 #include "platform/audio_source.hpp"
 #include "platform/engine.hpp"
@@ -279,4 +280,40 @@ TEST_F(DrivingWorld, ShowroomModelsNeverDrive)
     EXPECT_LT(std::abs(tank->position().z), 0.05f);
     EXPECT_LT(std::abs(hover->position().z), 0.05f);
     EXPECT_GT(hover->position().y, 0.9f); // the showroom hover still floats
+}
+
+TEST(DrivingOnTheMap, ATankAndAHoverDrivenAboutTdmMarsStayOnTheGround)
+{
+    auto store = engine::PrefsStore::openInMemory();
+    engine::bindPrefs(store.get());
+    Zolt::resetToDefaults();
+    {
+        engine::Engine eng(engine::Engine::Options{ZOLT_DATA_DIR, 1280, 720, 5});
+        setupGame(eng);
+        eng.loadSceneNow("TDM_mars");
+        const MapPlan& map = *MapBuilder::plan("mars");
+        GameObject* tank = eng.resources().instantiate("prefabs/vehicle/tn3/playable", {-3, 1.5f, 30},
+                                                       engine::eulerToQuat({0, 180, 0}));
+        GameObject* hover = eng.resources().instantiate("prefabs/vehicle/hs3/playable", {3, 2.5f, 30},
+                                                        engine::eulerToQuat({0, 180, 0}));
+        // Forward across the relief with turns between: the same pad for both.
+        const int pads[] = {0, 0, 0, 1, 0, 0, 7, 0, 2, 0, 0, 6, 0, 0, 3, 4, -1, 0};
+        float worstTank = 1e9f, worstHover = 1e9f;
+        for (int pad : pads) {
+            Zolt::InputLeft = pad;
+            for (int i = 0; i < 60; ++i) {
+                eng.frame(1.f / 60.f);
+                const Vec3 t = tank->position(), h = hover->position();
+                worstTank = std::min(worstTank, t.y - MapBuilder::groundHeight(map, t.x, t.z));
+                worstHover = std::min(worstHover, h.y - MapBuilder::groundHeight(map, h.x, h.z));
+            }
+        }
+        EXPECT_GT(worstTank, 0.3f);  // the hull's root never sinks toward the ground
+        EXPECT_GT(worstHover, 0.5f); // the hover floats over it all the way
+        EXPECT_GT(tank->up().y, 0.7f);
+        EXPECT_GT(glm::distance(tank->position(), Vec3(-3, 0, 30)), 10.0f); // it really drove
+        eng.scene().clearAll();
+    }
+    engine::bindPrefs(nullptr);
+    Zolt::resetToDefaults();
 }
