@@ -167,33 +167,35 @@ void digit(Canvas& c, int n, Vec2 o, float h, Color col)
 // A tank seen from behind: hull, tracks, turret and barrel; u is one unit in pixels.
 void tank(Canvas& c, Vec2 o, float u, Color paint, bool fromBehind)
 {
+    const Vec2 lo = o - Vec2(2.5f * u), hi = o + Vec2(2.5f * u);
     const Color dark = mix(paint, Color{0, 0, 0, 1}, 0.55f), track = Color::from255(28, 26, 24);
-    c.fill([&](Vec2 p) { return box(p, o + Vec2(-1.55f * u, 0), Vec2(0.45f * u, 0.55f * u), 0.15f * u); }, track);
-    c.fill([&](Vec2 p) { return box(p, o + Vec2(1.55f * u, 0), Vec2(0.45f * u, 0.55f * u), 0.15f * u); }, track);
-    c.fill([&](Vec2 p) { return polygon(p, {o + Vec2(-1.3f * u, -0.5f * u), o + Vec2(1.3f * u, -0.5f * u),
-                                            o + Vec2(1.15f * u, 0.45f * u), o + Vec2(-1.15f * u, 0.45f * u)}); },
-           paint);
-    c.fill([&](Vec2 p) { return box(p, o + Vec2(0, -0.85f * u), Vec2(0.75f * u, 0.38f * u), 0.18f * u); }, dark);
+    c.fill([&](Vec2 p) { return box(p, o + Vec2(-1.55f * u, 0), Vec2(0.45f * u, 0.55f * u), 0.15f * u); }, track, lo, hi);
+    c.fill([&](Vec2 p) { return box(p, o + Vec2(1.55f * u, 0), Vec2(0.45f * u, 0.55f * u), 0.15f * u); }, track, lo, hi);
+    const std::vector<Vec2> hull{o + Vec2(-1.3f * u, -0.5f * u), o + Vec2(1.3f * u, -0.5f * u),
+                                 o + Vec2(1.15f * u, 0.45f * u), o + Vec2(-1.15f * u, 0.45f * u)};
+    c.fill([&](Vec2 p) { return polygon(p, hull); }, paint, lo, hi);
+    c.fill([&](Vec2 p) { return box(p, o + Vec2(0, -0.85f * u), Vec2(0.75f * u, 0.38f * u), 0.18f * u); }, dark, lo, hi);
     if (fromBehind)
-        c.fill([&](Vec2 p) { return box(p, o + Vec2(0, -1.2f * u), Vec2(0.12f * u, 0.2f * u)); }, dark);
+        c.fill([&](Vec2 p) { return box(p, o + Vec2(0, -1.2f * u), Vec2(0.12f * u, 0.2f * u)); }, dark, lo, hi);
     else
-        c.fill([&](Vec2 p) { return circle(p, o + Vec2(0, -0.85f * u), 0.16f * u); }, Color::from255(15, 15, 15));
-    c.fill([&](Vec2 p) { return box(p, o + Vec2(0, 0.15f * u), Vec2(0.5f * u, 0.08f * u)); }, mix(paint, {1, 1, 1, 1}, 0.5f));
+        c.fill([&](Vec2 p) { return circle(p, o + Vec2(0, -0.85f * u), 0.16f * u); }, Color::from255(15, 15, 15), lo, hi);
+    c.fill([&](Vec2 p) { return box(p, o + Vec2(0, 0.15f * u), Vec2(0.5f * u, 0.08f * u)); }, mix(paint, {1, 1, 1, 1}, 0.5f), lo, hi);
 }
 
 // A hover vehicle seen from behind: a flat hull on two glowing engines.
 void hover(Canvas& c, Vec2 o, float u, Color paint)
 {
+    const Vec2 lo = o - Vec2(2.5f * u), hi = o + Vec2(2.5f * u);
     const Color dark = mix(paint, Color{0, 0, 0, 1}, 0.55f), glow = Color::from255(120, 200, 255, 200);
     for (float side : {-1.f, 1.f}) {
-        c.fill([&](Vec2 p) { return circle(p, o + Vec2(side * 1.2f * u, 0.55f * u), 0.55f * u); }, Color{glow.r, glow.g, glow.b, 0.35f});
-        c.fill([&](Vec2 p) { return box(p, o + Vec2(side * 1.2f * u, 0.2f * u), Vec2(0.42f * u, 0.3f * u), 0.15f * u); }, dark);
-        c.fill([&](Vec2 p) { return circle(p, o + Vec2(side * 1.2f * u, 0.28f * u), 0.2f * u); }, glow);
+        c.fill([&](Vec2 p) { return circle(p, o + Vec2(side * 1.2f * u, 0.55f * u), 0.55f * u); }, Color{glow.r, glow.g, glow.b, 0.35f}, lo, hi);
+        c.fill([&](Vec2 p) { return box(p, o + Vec2(side * 1.2f * u, 0.2f * u), Vec2(0.42f * u, 0.3f * u), 0.15f * u); }, dark, lo, hi);
+        c.fill([&](Vec2 p) { return circle(p, o + Vec2(side * 1.2f * u, 0.28f * u), 0.2f * u); }, glow, lo, hi);
     }
-    c.fill([&](Vec2 p) { return polygon(p, {o + Vec2(-1.8f * u, 0), o + Vec2(-0.6f * u, -0.7f * u), o + Vec2(0.6f * u, -0.7f * u),
-                                            o + Vec2(1.8f * u, 0), o + Vec2(1.4f * u, 0.2f * u), o + Vec2(-1.4f * u, 0.2f * u)}); },
-           paint);
-    c.fill([&](Vec2 p) { return box(p, o + Vec2(0, -0.75f * u), Vec2(0.35f * u, 0.18f * u), 0.08f * u); }, dark);
+    const std::vector<Vec2> hull{o + Vec2(-1.8f * u, 0),        o + Vec2(-0.6f * u, -0.7f * u), o + Vec2(0.6f * u, -0.7f * u),
+                                 o + Vec2(1.8f * u, 0),         o + Vec2(1.4f * u, 0.2f * u),   o + Vec2(-1.4f * u, 0.2f * u)};
+    c.fill([&](Vec2 p) { return polygon(p, hull); }, paint, lo, hi);
+    c.fill([&](Vec2 p) { return box(p, o + Vec2(0, -0.75f * u), Vec2(0.35f * u, 0.18f * u), 0.08f * u); }, dark, lo, hi);
 }
 
 std::shared_ptr<engine::Texture> battleScreen(bool hoverPage)
@@ -228,20 +230,25 @@ std::shared_ptr<engine::Texture> battleScreen(bool hoverPage)
     for (float sx : {-1.f, 1.f})
         for (float sy : {-1.f, 1.f}) {
             const Vec2 corner = enemy + Vec2(sx * m * 1.2f, sy * m);
-            c.fill([&](Vec2 p) { return box(p, corner - Vec2(sx * m * 0.2f, 0), Vec2(m * 0.2f, 2.5f)); }, kRed);
-            c.fill([&](Vec2 p) { return box(p, corner - Vec2(0, sy * m * 0.2f), Vec2(2.5f, m * 0.2f)); }, kRed);
+            const Vec2 lo = corner - Vec2(m * 0.5f), hi = corner + Vec2(m * 0.5f);
+            c.fill([&](Vec2 p) { return box(p, corner - Vec2(sx * m * 0.2f, 0), Vec2(m * 0.2f, 2.5f)); }, kRed, lo, hi);
+            c.fill([&](Vec2 p) { return box(p, corner - Vec2(0, sy * m * 0.2f), Vec2(2.5f, m * 0.2f)); }, kRed, lo, hi);
         }
     // The score: red against blue, at the top left of the middle.
     const Vec2 score(W * 0.255f, H * 0.015f);
-    c.fill([&](Vec2 p) { return box(p, score + Vec2(W * 0.06f, H * 0.045f), Vec2(W * 0.06f, H * 0.045f), 6); }, kHudGrey);
+    const Vec2 scoreEnd = score + Vec2(W * 0.12f, H * 0.09f);
+    c.fill([&](Vec2 p) { return box(p, score + Vec2(W * 0.06f, H * 0.045f), Vec2(W * 0.06f, H * 0.045f), 6); }, kHudGrey,
+           score, scoreEnd);
     digit(c, 3, score + Vec2(W * 0.018f, H * 0.018f), H * 0.055f, kRed);
-    c.fill([&](Vec2 p) { return box(p, score + Vec2(W * 0.06f, H * 0.045f), Vec2(3, 3)); }, Color::from255(220, 220, 220));
+    c.fill([&](Vec2 p) { return box(p, score + Vec2(W * 0.06f, H * 0.045f), Vec2(3, 3)); }, Color::from255(220, 220, 220),
+           score, scoreEnd);
     digit(c, 5, score + Vec2(W * 0.078f, H * 0.018f), H * 0.055f, kBlue);
     // Armour: the player's at the top right, the targetted enemy's below it.
     auto bar = [&](float y, float full, Color col) {
         const Vec2 lo(W * 0.70f, H * y), size(W * 0.26f, H * 0.035f);
-        c.fill([&](Vec2 p) { return box(p, lo + size / 2.f, size / 2.f, 4); }, kHudGrey);
-        c.fill([&](Vec2 p) { return box(p, lo + Vec2(size.x * full / 2 + 3, size.y / 2), Vec2(size.x * full / 2 - 3, size.y / 2 - 3), 3); }, col);
+        c.fill([&](Vec2 p) { return box(p, lo + size / 2.f, size / 2.f, 4); }, kHudGrey, lo, lo + size);
+        c.fill([&](Vec2 p) { return box(p, lo + Vec2(size.x * full / 2 + 3, size.y / 2), Vec2(size.x * full / 2 - 3, size.y / 2 - 3), 3); },
+               col, lo, lo + size);
     };
     bar(0.125f, 0.8f, Color::from255(60, 200, 60));
     bar(0.30f, 0.45f, kBlue);

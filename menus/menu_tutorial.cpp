@@ -36,6 +36,8 @@ void menu_tutorial::start()
     prefs.setInt("firstRun", 1);
     prefs.flush();
     makeDemo();
+    // The second page's pictures take a few frames' time to draw: draw them while the scene starts.
+    for (const char* first : {"t1", "h1"}) engine().resources().texture(first_run::pictureFor(first));
     if (auto* bar = gameObject().getComponent<topzone>()) bar->title = "welcome!";
     garage_link::setSituation(gameObject(), garage_link::kFirstRun);
 }
