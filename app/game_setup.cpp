@@ -37,5 +37,5 @@ void setupGame(engine::Engine& e)
     e.resources().addPhysicMaterialProvider([](std::string_view path) { return makePhysicMaterial(path); });
     addVehicleModels(e.resources());
     addControlPictures(e.resources());
-    MapBuilder::registerWith(e.resources());
+    MapBuilder::registerWith(e.resources(), e.buildCache());
 }

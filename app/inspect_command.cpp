@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "app/game_setup.hpp"
+#include "battle/match_rules.hpp"
 #include "battle/spawner.hpp"
 #include "platform/asset_root.hpp"
 #include "platform/engine.hpp"
@@ -30,15 +31,6 @@ int badUsage(std::ostream& err, const std::string& why)
 {
     err << "zolt inspect: " << why << "\nusage: zolt inspect SCENE [--target N]\n";
     return kBadUsage;
-}
-
-// The first target the battle set-up offers for the scene's mode.
-int defaultTarget(const std::string& scene)
-{
-    if (scene.starts_with("DOM_")) return 200;
-    if (scene.starts_with("PUSH_")) return 1;
-    if (scene.starts_with("TDM_")) return 15;
-    return Zolt::gameScoreTarget;
 }
 
 struct Point {
@@ -68,7 +60,7 @@ int runInspectCommand(const std::vector<std::string>& args, std::ostream& out, s
     auto store = engine::PrefsStore::openInMemory();
     engine::bindPrefs(store.get());
     Zolt::resetToDefaults();
-    Zolt::gameScoreTarget = target ? *target : defaultTarget(scene);
+    Zolt::gameScoreTarget = target ? *target : firstTargetOf(scene).value_or(Zolt::gameScoreTarget);
 
     int code = kOk;
     {
