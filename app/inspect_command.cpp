@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "app/game_setup.hpp"
+#include "app/options.hpp"
 #include "battle/match_rules.hpp"
 #include "battle/spawner.hpp"
 #include "platform/asset_root.hpp"
@@ -46,9 +47,9 @@ int runInspectCommand(const std::vector<std::string>& args, std::ostream& out, s
     std::optional<int> target;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--target") {
-            if (i + 1 >= args.size()) return badUsage(err, "--target needs a whole number");
-            target = engine::parseInt(args[++i]);
-            if (!target) return badUsage(err, "--target needs a whole number, not \"" + args[i] + "\"");
+            if (i + 1 >= args.size()) return badUsage(err, "--target needs a whole number above 0");
+            target = parseTarget(args[++i]);
+            if (!target) return badUsage(err, "--target needs a whole number above 0, not \"" + args[i] + "\"");
         } else if (scene.empty()) {
             scene = args[i];
         } else {

@@ -218,14 +218,14 @@ const engine::GuiRecord* controlWithText(engine::Engine& e, const std::string& t
 {
     const engine::GuiRecord* any = nullptr;
     const engine::GuiRecord* button = nullptr;
+    auto shows = [&](const std::string& caption) {
+        std::istringstream lines(caption);
+        for (std::string line; std::getline(lines, line);)
+            if (line == text) return true;
+        return caption == text;
+    };
     for (const auto& rec : e.gui().records()) {
-        bool match = rec.text == text;
-        for (size_t start = 0; !match && start <= rec.text.size();) {
-            const size_t end = std::min(rec.text.find('\n', start), rec.text.size());
-            match = rec.text.compare(start, end - start, text) == 0 && end - start == text.size();
-            start = end + 1;
-        }
-        if (!match) continue;
+        if (!shows(rec.text)) continue;
         any = &rec;
         if (rec.kind == engine::GuiRecord::Button) button = &rec;
     }

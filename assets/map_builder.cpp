@@ -199,6 +199,7 @@ Mesh rockMesh(unsigned seed)
 namespace {
 
 constexpr int kGroundPictureSize = 512;
+constexpr int kRockPictureSize = 128;
 
 // Smooth value noise that wraps every `period` lattice cells.
 float valueNoise(float x, float y, int period, unsigned seed)
@@ -262,7 +263,7 @@ std::shared_ptr<engine::Texture> groundPicture(const MapPlan& m)
 // A light speckled stone picture that the rocks tint with their own colour.
 std::shared_ptr<engine::Texture> rockPicture()
 {
-    constexpr int kSize = 128;
+    constexpr int kSize = kRockPictureSize;
     auto tex = std::make_shared<engine::Texture>(kSize, kSize);
     for (int py = 0; py < kSize; ++py)
         for (int px = 0; px < kSize; ++px) {
@@ -307,18 +308,32 @@ uint64_t groundPictureKey(const MapPlan& m)
 
 } // namespace
 
+namespace {
+
+// A picture of size² pixels kept under kind and key, made by make when it is not kept yet.
+template <class Make>
+std::shared_ptr<engine::Texture> keptPicture(engine::BuildCache& cache, const char* kind, uint64_t key, int size,
+                                             Make make)
+{
+    if (auto kept = cache.find(kind, key); kept && kept->size() == size_t(size) * size_t(size) * 4)
+        return engine::Texture::fromRgba(size, size, *kept, std::cerr);
+    std::shared_ptr<engine::Texture> made = make();
+    cache.store(kind, key, std::vector<uint8_t>(made->bytes().begin(), made->bytes().end()));
+    return made;
+}
+
+} // namespace
+
 std::shared_ptr<engine::Texture> MapBuilder::texture(std::string_view path, engine::BuildCache& cache)
 {
+    // Bump the version when the rock picture is made differently.
+    if (path == "maps/rock")
+        return keptPicture(cache, "rock", engine::Hasher().value(1).value(kRockPictureSize).digest(), kRockPictureSize,
+                           [] { return rockPicture(); });
     if (!path.starts_with("maps/") || !path.ends_with("/ground")) return texture(path);
     const MapPlan* m = plan(path.substr(0, path.size() - 7));
     if (!m) return nullptr;
-    const uint64_t key = groundPictureKey(*m);
-    constexpr size_t kBytes = size_t(kGroundPictureSize) * kGroundPictureSize * 4;
-    if (auto kept = cache.find("ground", key); kept && kept->size() == kBytes)
-        return engine::Texture::fromRgba(kGroundPictureSize, kGroundPictureSize, *kept, std::cerr);
-    auto made = groundPicture(*m);
-    cache.store("ground", key, std::vector<uint8_t>(made->bytes().begin(), made->bytes().end()));
-    return made;
+    return keptPicture(cache, "ground", groundPictureKey(*m), kGroundPictureSize, [m] { return groundPicture(*m); });
 }
 
 std::shared_ptr<engine::Texture> MapBuilder::texture(std::string_view path)

@@ -78,8 +78,8 @@ public:
     // The maps' generated pictures ("maps/mars/ground", "maps/ceres/ground", "maps/rock");
     // nullptr for any other path.
     static std::shared_ptr<engine::Texture> texture(std::string_view path);
-    // The same, with each ground picture kept in the cache by its map's data: made once, then
-    // loaded on every later entry to the map and every later launch.
+    // The same, with each ground picture (and the rock picture) kept in the cache by the data it
+    // is made from: made once, then loaded on every later entry to the map and every later launch.
     static std::shared_ptr<engine::Texture> texture(std::string_view path, engine::BuildCache& cache);
     // Registers the prefab builder and the picture provider (keeping pictures in cache) with the
     // game's resources.

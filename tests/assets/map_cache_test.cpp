@@ -1,6 +1,6 @@
-// A battle map's ground picture and navigation mesh are made once: a second entry to the map, and
-// the next launch, get the same picture and the same routes without making them, and a damaged
-// cache file is made again instead of being shown.
+// A battle map's ground picture, the rock picture and the navigation mesh are made once: a second
+// entry to the map, and the next launch, get the same pictures and the same routes without making
+// them, and a damaged cache file is made again instead of being shown.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -96,9 +96,9 @@ private:
 TEST_F(MapCache, ColdAndWarmLoadsGiveTheSameMap)
 {
     const MapResult cold = launch(2);
-    EXPECT_EQ(cold.counts.misses, 2) << "the picture and the mesh, each made once";
-    EXPECT_EQ(cold.counts.memoryHits, 2) << "the second visit makes neither again";
-    EXPECT_EQ(cold.counts.filesWritten, 2);
+    EXPECT_EQ(cold.counts.misses, 3) << "the ground and rock pictures and the mesh, each made once";
+    EXPECT_EQ(cold.counts.memoryHits, 3) << "the second visit makes none of them again";
+    EXPECT_EQ(cold.counts.filesWritten, 3);
     ASSERT_EQ(cold.picture.size(), 512u * 512u * 4u);
     EXPECT_GT(cold.polygons, 0);
     EXPECT_GE(cold.route.size(), 2u);
@@ -107,7 +107,7 @@ TEST_F(MapCache, ColdAndWarmLoadsGiveTheSameMap)
     EXPECT_TRUE(std::equal(cold.picture.begin(), cold.picture.end(), made->bytes().begin(), made->bytes().end()));
 
     const MapResult warm = launch();
-    EXPECT_EQ(warm.counts.fileHits, 2);
+    EXPECT_EQ(warm.counts.fileHits, 3);
     EXPECT_EQ(warm.counts.misses, 0);
     EXPECT_EQ(warm.counts.filesWritten, 0);
     EXPECT_TRUE(warm == cold);
@@ -117,7 +117,7 @@ TEST_F(MapCache, ADamagedCacheIsMadeAgainAndMended)
 {
     const MapResult cold = launch();
     const auto files = cacheFiles();
-    ASSERT_EQ(files.size(), 2u);
+    ASSERT_EQ(files.size(), 3u);
     for (const auto& f : files) {
         // One byte in the middle of each: the file still has its size and its header.
         std::fstream io(f, std::ios::in | std::ios::out | std::ios::binary);
@@ -127,12 +127,12 @@ TEST_F(MapCache, ADamagedCacheIsMadeAgainAndMended)
         io.put(char(c ^ 0x10));
     }
     const MapResult rebuilt = launch();
-    EXPECT_EQ(rebuilt.counts.badFiles, 2);
-    EXPECT_EQ(rebuilt.counts.filesWritten, 2);
+    EXPECT_EQ(rebuilt.counts.badFiles, 3);
+    EXPECT_EQ(rebuilt.counts.filesWritten, 3);
     EXPECT_TRUE(rebuilt == cold);
 
     const MapResult mended = launch();
-    EXPECT_EQ(mended.counts.fileHits, 2);
+    EXPECT_EQ(mended.counts.fileHits, 3);
     EXPECT_EQ(mended.counts.badFiles, 0);
     EXPECT_TRUE(mended == cold);
 }
@@ -143,7 +143,7 @@ TEST_F(MapCache, ACacheFolderThatCannotBeMadeIsNoError)
     const MapResult first = launch();
     EXPECT_EQ(first.counts.filesWritten, 0);
     const MapResult second = launch();
-    EXPECT_EQ(second.counts.misses, 2) << "nothing kept across launches, each made again";
+    EXPECT_EQ(second.counts.misses, 3) << "nothing kept across launches, each made again";
     EXPECT_TRUE(second == first);
     EXPECT_GT(first.polygons, 0);
 }
