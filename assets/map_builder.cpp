@@ -282,12 +282,14 @@ std::shared_ptr<engine::Texture> rockPicture()
 
 namespace {
 
-// Everything the ground picture is made from. Bump the first value when the way the picture is
-// made changes, so no picture kept from an older game is shown.
+// Pictures kept by another build of this file are not taken: the way they are made may differ.
+constexpr const char* kPictureMaker = __DATE__ " " __TIME__;
+
+// Everything the ground picture is made from.
 uint64_t groundPictureKey(const MapPlan& m)
 {
     engine::Hasher h;
-    h.value(1).value(kGroundPictureSize).text(m.name);
+    h.text(kPictureMaker).value(kGroundPictureSize).text(m.name);
     for (const Color& c : {m.groundBase, m.groundDark, m.groundLight, m.groundAccent, m.rocks[0], m.rocks[1], m.rocks[2],
                            m.cliff, m.farHills})
         h.value(c.r).value(c.g).value(c.b).value(c.a);
@@ -326,10 +328,9 @@ std::shared_ptr<engine::Texture> keptPicture(engine::BuildCache& cache, const ch
 
 std::shared_ptr<engine::Texture> MapBuilder::texture(std::string_view path, engine::BuildCache& cache)
 {
-    // Bump the version when the rock picture is made differently.
     if (path == "maps/rock")
-        return keptPicture(cache, "rock", engine::Hasher().value(1).value(kRockPictureSize).digest(), kRockPictureSize,
-                           [] { return rockPicture(); });
+        return keptPicture(cache, "rock", engine::Hasher().text(kPictureMaker).value(kRockPictureSize).digest(),
+                           kRockPictureSize, [] { return rockPicture(); });
     if (!path.starts_with("maps/") || !path.ends_with("/ground")) return texture(path);
     const MapPlan* m = plan(path.substr(0, path.size() - 7));
     if (!m) return nullptr;

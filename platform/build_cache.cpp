@@ -113,13 +113,38 @@ std::optional<fs::path> BuildCache::fileFor(std::string_view kind, uint64_t key)
     return *m_dir / (std::string(kind) + "-" + hex + ".bin");
 }
 
-std::optional<BuildCache::Bytes> BuildCache::readFile(const fs::path& file, uint64_t key)
+BuildCache::Counts& BuildCache::Counts::operator+=(const Counts& o)
+{
+    memoryHits += o.memoryHits;
+    fileHits += o.fileHits;
+    misses += o.misses;
+    badFiles += o.badFiles;
+    filesWritten += o.filesWritten;
+    return *this;
+}
+
+BuildCache::Counts BuildCache::counts() const
+{
+    Counts all;
+    for (const auto& [kind, c] : m_counts) all += c;
+    return all;
+}
+
+BuildCache::Counts BuildCache::counts(std::initializer_list<std::string_view> kinds) const
+{
+    Counts sum;
+    for (std::string_view k : kinds)
+        if (auto it = m_counts.find(k); it != m_counts.end()) sum += it->second;
+    return sum;
+}
+
+std::optional<BuildCache::Bytes> BuildCache::readFile(const fs::path& file, uint64_t key, Counts& counts)
 {
     std::ifstream in(file, std::ios::binary);
     if (!in) return std::nullopt; // not made yet: a plain miss
     uint8_t header[kHeaderSize];
     auto bad = [&]() -> std::optional<Bytes> {
-        ++m_counts.badFiles;
+        ++counts.badFiles;
         return std::nullopt;
     };
     if (!in.read(reinterpret_cast<char*>(header), kHeaderSize)) return bad();
@@ -138,19 +163,20 @@ std::optional<BuildCache::Bytes> BuildCache::readFile(const fs::path& file, uint
 
 std::shared_ptr<const BuildCache::Bytes> BuildCache::find(std::string_view kind, uint64_t key)
 {
+    Counts& counts = m_counts[std::string(kind)];
     if (auto it = m_memory.find(std::pair{std::string(kind), key}); it != m_memory.end()) {
-        ++m_counts.memoryHits;
+        ++counts.memoryHits;
         return it->second;
     }
     if (const auto file = fileFor(kind, key)) {
-        if (auto bytes = readFile(*file, key)) {
-            ++m_counts.fileHits;
+        if (auto bytes = readFile(*file, key, counts)) {
+            ++counts.fileHits;
             auto kept = std::make_shared<const Bytes>(std::move(*bytes));
             m_memory[{std::string(kind), key}] = kept;
             return kept;
         }
     }
-    ++m_counts.misses;
+    ++counts.misses;
     return nullptr;
 }
 
@@ -184,7 +210,7 @@ void BuildCache::store(std::string_view kind, uint64_t key, Bytes bytes)
     }
     fs::rename(part, *file, ec);
     if (ec) fs::remove(part, ec);
-    else ++m_counts.filesWritten;
+    else ++m_counts[std::string(kind)].filesWritten;
 }
 
 } // namespace engine

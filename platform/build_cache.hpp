@@ -6,6 +6,7 @@
 // to other data is a miss and is made again; one that cannot be written is skipped, silently.
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -61,15 +62,18 @@ public:
     // Where the finds were answered from, so tests can tell a warm start from a cold one.
     struct Counts {
         int memoryHits = 0, fileHits = 0, misses = 0, badFiles = 0, filesWritten = 0;
+        Counts& operator+=(const Counts& o);
     };
-    const Counts& counts() const { return m_counts; }
+    // Of every kind, or of the kinds named.
+    Counts counts() const;
+    Counts counts(std::initializer_list<std::string_view> kinds) const;
 
 private:
-    std::optional<Bytes> readFile(const std::filesystem::path& file, uint64_t key);
+    std::optional<Bytes> readFile(const std::filesystem::path& file, uint64_t key, Counts& counts);
 
     std::optional<std::filesystem::path> m_dir;
     std::map<std::pair<std::string, uint64_t>, std::shared_ptr<const Bytes>, std::less<>> m_memory;
-    Counts m_counts;
+    std::map<std::string, Counts, std::less<>> m_counts; // by kind
     int m_parts = 0; // files begun, for unique names of the parts being written
 };
 

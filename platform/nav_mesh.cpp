@@ -322,9 +322,9 @@ constexpr std::size_t kKeptHeader = sizeof(float) + sizeof(std::int32_t);
 
 uint64_t NavMesh::buildKey(std::span<const Vec3> vertices, std::span<const uint32_t> indices,
                           const NavBuildSettings& st) {
-    // Bump the first value when the way build() makes its mesh changes, so no old one is taken.
+    // A mesh kept by another build of this file is not taken: the way it is built may differ.
     Hasher h;
-    h.value(1).value(DT_NAVMESH_VERSION).value(uint64_t(vertices.size())).value(uint64_t(indices.size()));
+    h.text(__DATE__ " " __TIME__).value(DT_NAVMESH_VERSION).value(uint64_t(vertices.size())).value(uint64_t(indices.size()));
     h.bytes(vertices.data(), vertices.size_bytes()).bytes(indices.data(), indices.size_bytes());
     for (float f : {st.cellSize, st.cellHeight, st.agentRadius, st.agentHeight, st.agentMaxClimb, st.agentMaxSlope,
                     st.regionMinSize, st.regionMergeSize, st.edgeMaxLength, st.edgeMaxError, st.detailSampleDistance,

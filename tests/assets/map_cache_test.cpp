@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "app/game_setup.hpp"
+#include "assets/control_pictures.hpp"
 #include "assets/map_builder.hpp"
 #include "platform/asset_root.hpp"
 #include "platform/build_cache.hpp"
@@ -71,15 +72,17 @@ protected:
             r.polygons = e.pathFinder().mesh() ? e.pathFinder().mesh()->polygonCount() : 0;
             if (auto route = e.pathFinder().mesh()->findPath({-9, 1, 37}, {9, 1, -37})) r.route = *route;
         }
-        r.counts = e.buildCache().counts();
+        r.counts = e.buildCache().counts({"ground", "rock", "navmesh"});
         e.scene().clearAll();
         return r;
     }
 
+    // The map's files (the controls' pictures are kept there too).
     std::vector<std::filesystem::path> cacheFiles() const
     {
         std::vector<std::filesystem::path> out;
-        for (const auto& f : std::filesystem::directory_iterator(tmp / "zolt")) out.push_back(f.path());
+        for (const auto& f : std::filesystem::directory_iterator(tmp / "zolt"))
+            if (!f.path().filename().string().starts_with("control-")) out.push_back(f.path());
         std::sort(out.begin(), out.end());
         return out;
     }
@@ -146,4 +149,24 @@ TEST_F(MapCache, ACacheFolderThatCannotBeMadeIsNoError)
     EXPECT_EQ(second.counts.misses, 3) << "nothing kept across launches, each made again";
     EXPECT_TRUE(second == first);
     EXPECT_GT(first.polygons, 0);
+}
+
+TEST_F(MapCache, TheControlsPicturesAreKeptAsDrawn)
+{
+    const auto names = controlPictureNames();
+    for (int run = 0; run < 2; ++run) {
+        engine::Engine e({engine::assetRoot(), 1280, 720, 1});
+        setupGame(e);
+        for (const auto& name : names) {
+            const auto shown = e.resources().texture(name);
+            const auto drawn = makeControlPicture(name);
+            ASSERT_NE(shown, nullptr) << name;
+            EXPECT_EQ(shown->width(), drawn->width()) << name;
+            EXPECT_EQ(shown->height(), drawn->height()) << name;
+            EXPECT_TRUE(std::ranges::equal(shown->bytes(), drawn->bytes())) << name << " in launch " << run;
+        }
+        const auto c = e.buildCache().counts({"control"});
+        EXPECT_EQ(run == 0 ? c.misses : c.fileHits, int(names.size())) << "launch " << run;
+        EXPECT_EQ(c.filesWritten, run == 0 ? int(names.size()) : 0) << "launch " << run;
+    }
 }
