@@ -7,6 +7,7 @@
 
 #include "app/game_setup.hpp"
 #include "app/script.hpp"
+#include "battle/match_rules.hpp"
 #include "flow/splash.hpp"
 #include "platform/asset_root.hpp"
 #include "platform/audio_device.hpp"
@@ -99,6 +100,11 @@ int runGame(const Options& o)
                   << "TDM_mars, DOM_mars, PUSH_mars, TDM_ceres, DOM_ceres, PUSH_ceres\n";
         return 2;
     }
+    if (o.target && !firstTargetOf(first)) {
+        std::cerr << "zolt: --target is the target of a battle: name a battle scene with --scene, such as "
+                     "--scene TDM_mars --target 5\n";
+        return 2;
+    }
 
     Screen screen;
     if (!o.headless) {
@@ -127,6 +133,8 @@ int runGame(const Options& o)
     }
     engine::bindPrefs(store.get());
     Zolt::resetToDefaults();
+    // A battle started from the command line gets its target as the battle set-up gives it.
+    if (const auto firstTarget = firstTargetOf(first)) Zolt::gameScoreTarget = o.target.value_or(*firstTarget);
 
     int exitCode = 0;
     Script::Status status = Script::Status::Running;

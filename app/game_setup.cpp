@@ -40,8 +40,8 @@ void setupGame(engine::Engine& e)
     e.resources().addMaterialProvider([](std::string_view path) { return makeMaterial(path); });
     e.resources().addPhysicMaterialProvider([](std::string_view path) { return makePhysicMaterial(path); });
     addVehicleModels(e.resources());
-    addControlPictures(e.resources());
+    addControlPictures(e.resources(), &e.buildCache());
     addMenuPictures(e.resources());
     addFirstRunDemo(e.resources());
-    MapBuilder::registerWith(e.resources());
+    MapBuilder::registerWith(e.resources(), e.buildCache());
 }

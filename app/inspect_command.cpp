@@ -7,6 +7,8 @@
 #include <ostream>
 
 #include "app/game_setup.hpp"
+#include "app/options.hpp"
+#include "battle/match_rules.hpp"
 #include "battle/spawner.hpp"
 #include "platform/asset_root.hpp"
 #include "platform/engine.hpp"
@@ -32,15 +34,6 @@ int badUsage(std::ostream& err, const std::string& why)
     return kBadUsage;
 }
 
-// The first target the battle set-up offers for the scene's mode.
-int defaultTarget(const std::string& scene)
-{
-    if (scene.starts_with("DOM_")) return 200;
-    if (scene.starts_with("PUSH_")) return 1;
-    if (scene.starts_with("TDM_")) return 15;
-    return Zolt::gameScoreTarget;
-}
-
 struct Point {
     std::string name;
     engine::Vec3 position;
@@ -54,9 +47,9 @@ int runInspectCommand(const std::vector<std::string>& args, std::ostream& out, s
     std::optional<int> target;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--target") {
-            if (i + 1 >= args.size()) return badUsage(err, "--target needs a whole number");
-            target = engine::parseInt(args[++i]);
-            if (!target) return badUsage(err, "--target needs a whole number, not \"" + args[i] + "\"");
+            if (i + 1 >= args.size()) return badUsage(err, "--target needs a whole number above 0");
+            target = parseTarget(args[++i]);
+            if (!target) return badUsage(err, "--target needs a whole number above 0, not \"" + args[i] + "\"");
         } else if (scene.empty()) {
             scene = args[i];
         } else {
@@ -68,7 +61,7 @@ int runInspectCommand(const std::vector<std::string>& args, std::ostream& out, s
     auto store = engine::PrefsStore::openInMemory();
     engine::bindPrefs(store.get());
     Zolt::resetToDefaults();
-    Zolt::gameScoreTarget = target ? *target : defaultTarget(scene);
+    Zolt::gameScoreTarget = target ? *target : firstTargetOf(scene).value_or(Zolt::gameScoreTarget);
 
     int code = kOk;
     {

@@ -9,6 +9,7 @@
 const char* const kUsage =
     "usage: zolt [--headless] [--prefs PATH] [--seed N] [--size WxH] [--scene NAME]\n"
     "            [--seconds S] [--script FILE] [--screenshot-dir DIR] [--clock TIME]\n"
+    "            [--target N]\n"
     "       zolt prefs dump --prefs PATH\n"
     "       zolt prefs set --prefs PATH KEY int|float|string VALUE\n"
     "       zolt inspect SCENE [--target N]\n"
@@ -24,6 +25,8 @@ const char* const kUsage =
     "  --screenshot-dir D where a script's screenshots go (default: the current folder)\n"
     "  --clock TIME       start the game's local clock at TIME, e.g. 2026-12-24T18:30:00+01:00;\n"
     "                     it then runs on the game's unscaled time\n"
+    "  --target N         the target score of the battle scene named by --scene, a whole number\n"
+    "                     above 0 (default: the mode's first target, TDM 15, DOM 200, PUSH 1)\n"
     "  --help             this text\n";
 
 std::optional<uint64_t> parseSeed(const std::string& text)
@@ -34,6 +37,13 @@ std::optional<uint64_t> parseSeed(const std::string& text)
     auto [end, ec] = std::from_chars(text.data(), last, value, 10);
     if (ec != std::errc() || end != last) return std::nullopt;
     return value;
+}
+
+std::optional<int> parseTarget(const std::string& text)
+{
+    const auto v = engine::parseInt(text);
+    if (!v || *v < 1) return std::nullopt;
+    return v;
 }
 
 std::optional<double> parseFinite(const std::string& text)
@@ -118,6 +128,14 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                 return std::nullopt;
             }
             o.clock = *v;
+        } else if (a == "--target") {
+            auto v = value();
+            if (!v) return std::nullopt;
+            o.target = parseTarget(*v);
+            if (!o.target) {
+                error = "--target needs a whole number above 0, not \"" + *v + "\"";
+                return std::nullopt;
+            }
         } else {
             error = "unknown option \"" + a + "\"";
             return std::nullopt;

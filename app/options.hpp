@@ -16,6 +16,7 @@ struct Options {
     std::optional<std::filesystem::path> script;
     std::filesystem::path screenshotDir = ".";
     std::optional<std::string> clock; // the local time the game's clock starts at
+    std::optional<int> target;        // the battle's target score; none: the mode's first target
     bool help = false;
 };
 
@@ -29,3 +30,6 @@ std::optional<uint64_t> parseSeed(const std::string& text);
 
 // A number that is finite (not nan, not inf); the run would never end on the others.
 std::optional<double> parseFinite(const std::string& text);
+
+// A battle's target score: a whole number above 0.
+std::optional<int> parseTarget(const std::string& text);

@@ -4,12 +4,14 @@
 //  3. the state dump
 #include "app/script.hpp"
 
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "app/options.hpp"
+#include "battle/battle_report.hpp"
 #include "platform/engine.hpp"
 #include "platform/gui.hpp"
 #include "platform/input.hpp"
@@ -102,6 +104,17 @@ std::string checkCommand(Script::Command& c)
                        *engine::parseInt(w[2]) <= 11
                    ? ""
                    : "usage: joy down|up N (N from 0 to 11)";
+    if (k == "press") {
+        const std::string text = restAfter(c.text, 1);
+        if (text.empty()) return "usage: press TEXT";
+        c.words = {k, text};
+        return "";
+    }
+    if (k == "tap") return need(3) && isNumber(w[1]) && isNumber(w[2]) ? "" : "usage: tap X Y";
+    if (k == "swipe")
+        return need(6) && isNumber(w[1]) && isNumber(w[2]) && isNumber(w[3]) && isNumber(w[4]) && isTime(w[5])
+                   ? ""
+                   : "usage: swipe X1 Y1 X2 Y2 SECONDS (a finite number >= 0)";
     if (k == "screenshot") return need(2) && w[1].find('/') == std::string::npos ? "" : "usage: screenshot NAME";
     if (k == "dump") return need(1) ? "" : "usage: dump";
     if (k == "clock")
@@ -199,6 +212,29 @@ std::string textsSeen(engine::Engine& e)
     return out.empty() ? "no text on screen" : out;
 }
 
+// The control drawn with this text in the last pass (a caption, or one line of it): the topmost
+// button, else the topmost control of any kind.
+const engine::GuiRecord* controlWithText(engine::Engine& e, const std::string& text)
+{
+    const engine::GuiRecord* any = nullptr;
+    const engine::GuiRecord* button = nullptr;
+    auto shows = [&](const std::string& caption) {
+        std::istringstream lines(caption);
+        for (std::string line; std::getline(lines, line);)
+            if (line == text) return true;
+        return caption == text;
+    };
+    for (const auto& rec : e.gui().records()) {
+        if (!shows(rec.text)) continue;
+        any = &rec;
+        if (rec.kind == engine::GuiRecord::Button) button = &rec;
+    }
+    return button ? button : any;
+}
+
+// The finger scripts tap and swipe with: far from the ids a touch line would use.
+constexpr int kScriptFinger = 100;
+
 } // namespace
 
 Script::Status Script::tick(engine::Engine& e, const Host& host)
@@ -234,6 +270,61 @@ Script::Status Script::tick(engine::Engine& e, const Host& host)
             if (m_clickPhase == 1) {
                 input.mouseButton(0, false);
                 m_clickPhase = 2;
+                return m_status;
+            }
+            m_clickPhase = 0;
+        } else if (k == "press") {
+            if (m_clickPhase == 0) {
+                const engine::GuiRecord* rec = controlWithText(e, w[1]);
+                if (!rec) return fail(c, "no control drawn with the text \"" + w[1] + "\"; " + textsSeen(e), host), m_status;
+                input.mouseMove(rec->rect.x + rec->rect.width * 0.5f, rec->rect.y + rec->rect.height * 0.5f);
+                input.mouseButton(0, true);
+                m_clickPhase = 1;
+                return m_status;
+            }
+            if (m_clickPhase == 1) {
+                input.mouseButton(0, false);
+                m_clickPhase = 2;
+                return m_status;
+            }
+            m_clickPhase = 0;
+        } else if (k == "tap") {
+            // Down in one frame, up at the same point in the next: a tap to the gesture recogniser.
+            using P = engine::Touch::Phase;
+            const float x = *engine::parseFloat(w[1]), y = *engine::parseFloat(w[2]);
+            if (m_clickPhase == 0) {
+                input.touchEvent(kScriptFinger, P::Began, x, y);
+                m_clickPhase = 1;
+                return m_status;
+            }
+            if (m_clickPhase == 1) {
+                input.touchEvent(kScriptFinger, P::Ended, x, y);
+                m_clickPhase = 2;
+                return m_status;
+            }
+            m_clickPhase = 0;
+        } else if (k == "swipe") {
+            // The finger goes down at the start, moves in a straight line each frame and is lifted at
+            // the end once the time has passed.
+            using P = engine::Touch::Phase;
+            const float x1 = *engine::parseFloat(w[1]), y1 = *engine::parseFloat(w[2]);
+            const float x2 = *engine::parseFloat(w[3]), y2 = *engine::parseFloat(w[4]);
+            const double seconds = *engine::parseFloat(w[5]);
+            if (m_clickPhase == 0) {
+                input.touchEvent(kScriptFinger, P::Began, x1, y1);
+                m_gestureStart = now;
+                m_clickPhase = 1;
+                return m_status;
+            }
+            if (m_clickPhase == 1) {
+                const double t = seconds > 0 ? (now - m_gestureStart) / seconds : 1.0;
+                if (t + 1e-6 < 1.0) {
+                    const float f = float(t);
+                    input.touchEvent(kScriptFinger, P::Moved, x1 + (x2 - x1) * f, y1 + (y2 - y1) * f);
+                } else {
+                    input.touchEvent(kScriptFinger, P::Ended, x2, y2);
+                    m_clickPhase = 2;
+                }
                 return m_status;
             }
             m_clickPhase = 0;
@@ -312,6 +403,30 @@ std::string dumpState(engine::Engine& e, bool withClock)
     for (const auto& [name, value] : zoltFieldTexts()) fields[name] = value;
     j["fields"] = fields;
     j["texts"] = e.gui().texts();
+    if (const auto b = reportBattle(e)) {
+        nlohmann::ordered_json battle;
+        battle["mode"] = b->mode;
+        battle["target"] = b->target;
+        battle["score"] = {b->score[0], b->score[1]};
+        battle["gameHasEnded"] = b->gameHasEnded;
+        battle["countDown"] = b->countDown;
+        battle["timeScale"] = b->timeScale;
+        battle["deaths"] = {b->deaths[0], b->deaths[1]};
+        nlohmann::ordered_json vehicles = nlohmann::ordered_json::array();
+        for (const auto& v : b->vehicles) {
+            nlohmann::ordered_json one;
+            one["name"] = v.name;
+            one["code"] = v.code;
+            one["team"] = v.team;
+            one["player"] = v.player;
+            one["health"] = v.health;
+            one["maxHP"] = v.maxHP;
+            one["pos"] = {v.pos.x, v.pos.y, v.pos.z};
+            vehicles.push_back(std::move(one));
+        }
+        battle["vehicles"] = std::move(vehicles);
+        j["battle"] = std::move(battle);
+    }
     // Stored texts are the player's; bytes that are not UTF-8 show as U+FFFD rather than abort.
     return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Automation scripts: one command per line, driving the real game loop as a person
-// would (waits, clicks, touches, keys, axes, gamepad buttons, screenshots, the local clock)
+// would (waits, clicks, presses of captioned controls, touches, taps, swipes, keys, axes, gamepad
+// buttons, screenshots, the local clock)
 // and checking what the game shows (scene, texts on screen, game state).
 #include <filesystem>
 #include <functional>
@@ -52,10 +53,11 @@ private:
     double m_waitUntil = -1;
     long long m_framesLeft = -1;
     int m_clickPhase = 0;
+    double m_gestureStart = 0; // when a swipe's finger went down (unscaled seconds)
     bool m_pendingScreenshot = false;
     Status m_status = Status::Running;
 };
 
-// One JSON line: the scene, the run's seed, the local clock (when asked), every game-state field
-// and the texts on screen.
+// One JSON line: the scene, the run's seed, the local clock (when asked), every game-state field,
+// the texts on screen and, in a scene with a match manager, the battle ("battle").
 std::string dumpState(engine::Engine& engine, bool withClock = false);

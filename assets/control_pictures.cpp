@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <iostream>
 #include <map>
 
+#include "platform/build_cache.hpp"
 #include "platform/resources.hpp"
 #include "platform/texture.hpp"
 #include "platform/types.hpp"
@@ -294,14 +296,45 @@ std::vector<std::string> controlPictureNames()
     return names;
 }
 
-void addControlPictures(engine::Resources& resources)
+namespace {
+
+// Pictures kept by another build of this file are not taken: the way they are drawn may differ.
+constexpr const char* kPictureMaker = __DATE__ " " __TIME__;
+
+// A kept picture: its width and height (4 bytes each), then its pixels.
+std::shared_ptr<engine::Texture> keptControlPicture(std::string_view path, engine::BuildCache& cache)
+{
+    const uint64_t key = engine::Hasher().text(kPictureMaker).text(path).digest();
+    if (auto kept = cache.find("control", key); kept && kept->size() >= 8) {
+        uint32_t w = 0, h = 0;
+        std::memcpy(&w, kept->data(), 4);
+        std::memcpy(&h, kept->data() + 4, 4);
+        if (w > 0 && h > 0 && w <= 4096 && h <= 4096 && kept->size() == 8 + size_t(w) * h * 4)
+            return engine::Texture::fromRgba(int(w), int(h), std::span(*kept).subspan(8), std::cerr);
+    }
+    auto picture = makeControlPicture(path);
+    if (!picture) return nullptr;
+    std::vector<uint8_t> bytes(8);
+    const uint32_t w = uint32_t(picture->width()), h = uint32_t(picture->height());
+    std::memcpy(bytes.data(), &w, 4);
+    std::memcpy(bytes.data() + 4, &h, 4);
+    bytes.insert(bytes.end(), picture->bytes().begin(), picture->bytes().end());
+    cache.store("control", key, std::move(bytes));
+    return picture;
+}
+
+} // namespace
+
+void addControlPictures(engine::Resources& resources, engine::BuildCache* cache)
 {
     // Each picture is made once per run and kept by the provider, so a new battle does not
     // draw them again after the resources let the last battle's copies go.
     auto kept = std::make_shared<std::map<std::string, std::shared_ptr<engine::Texture>, std::less<>>>();
-    resources.addTextureProvider([kept](std::string_view path) -> std::shared_ptr<engine::Texture> {
+    resources.addTextureProvider([kept, cache](std::string_view path) -> std::shared_ptr<engine::Texture> {
         if (auto it = kept->find(path); it != kept->end()) return it->second;
-        auto picture = makeControlPicture(path);
+        const auto names = controlPictureNames();
+        if (std::find(names.begin(), names.end(), path) == names.end()) return nullptr;
+        auto picture = cache ? keptControlPicture(path, *cache) : makeControlPicture(path);
         if (picture) kept->emplace(std::string(path), picture);
         return picture;
     });

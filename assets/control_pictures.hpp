@@ -15,6 +15,7 @@
 namespace engine {
 class Texture;
 class Resources;
+class BuildCache;
 } // namespace engine
 
 // A fresh picture for one of the control paths, or nullptr for any other path.
@@ -23,5 +24,6 @@ std::shared_ptr<engine::Texture> makeControlPicture(std::string_view path);
 // Every path makeControlPicture knows, for tests and tools.
 std::vector<std::string> controlPictureNames();
 
-// Makes the control pictures known to the resources by path.
-void addControlPictures(engine::Resources& resources);
+// Makes the control pictures known to the resources by path. Each is made once per run; with a
+// cache it is also kept there, so a later launch's first battle does not draw it again.
+void addControlPictures(engine::Resources& resources, engine::BuildCache* cache = nullptr);

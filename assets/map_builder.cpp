@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iostream>
 #include <random>
 
+#include "platform/build_cache.hpp"
 #include "platform/engine.hpp"
 #include "platform/game_object.hpp"
 #include "platform/material.hpp"
@@ -196,6 +198,9 @@ Mesh rockMesh(unsigned seed)
 
 namespace {
 
+constexpr int kGroundPictureSize = 512;
+constexpr int kRockPictureSize = 128;
+
 // Smooth value noise that wraps every `period` lattice cells.
 float valueNoise(float x, float y, int period, unsigned seed)
 {
@@ -226,7 +231,7 @@ float fbm(float u, float v, int baseCells, int octaves, unsigned seed)
 // on slopes, lightened on rims and crests, with a fine grain over everything.
 std::shared_ptr<engine::Texture> groundPicture(const MapPlan& m)
 {
-    constexpr int kSize = 512;
+    constexpr int kSize = kGroundPictureSize;
     auto tex = std::make_shared<engine::Texture>(kSize, kSize);
     const float metresPerPixel = 2 * MapBuilder::kHalfSize / kSize;
     for (int py = 0; py < kSize; ++py) {
@@ -258,7 +263,7 @@ std::shared_ptr<engine::Texture> groundPicture(const MapPlan& m)
 // A light speckled stone picture that the rocks tint with their own colour.
 std::shared_ptr<engine::Texture> rockPicture()
 {
-    constexpr int kSize = 128;
+    constexpr int kSize = kRockPictureSize;
     auto tex = std::make_shared<engine::Texture>(kSize, kSize);
     for (int py = 0; py < kSize; ++py)
         for (int px = 0; px < kSize; ++px) {
@@ -274,6 +279,63 @@ std::shared_ptr<engine::Texture> rockPicture()
 }
 
 } // namespace
+
+namespace {
+
+// Pictures kept by another build of this file are not taken: the way they are made may differ.
+constexpr const char* kPictureMaker = __DATE__ " " __TIME__;
+
+// Everything the ground picture is made from.
+uint64_t groundPictureKey(const MapPlan& m)
+{
+    engine::Hasher h;
+    h.text(kPictureMaker).value(kGroundPictureSize).text(m.name);
+    for (const Color& c : {m.groundBase, m.groundDark, m.groundLight, m.groundAccent, m.rocks[0], m.rocks[1], m.rocks[2],
+                           m.cliff, m.farHills})
+        h.value(c.r).value(c.g).value(c.b).value(c.a);
+    for (float f : {m.reliefAmp, m.reliefWave, m.reliefAmp2, m.reliefWave2, m.phase, m.bermHeight}) h.value(f);
+    h.value(m.seed).value(MapBuilder::kHalfSize);
+    h.value(uint64_t(m.pads.size()));
+    for (const MapPad& p : m.pads) h.value(p.x).value(p.z).value(p.radius).value(p.height).value(p.length);
+    h.value(uint64_t(m.pits.size()));
+    for (const MapPit& p : m.pits)
+        h.value(p.x).value(p.z).value(p.bottomRadius).value(p.rimRadius).value(p.depth).value(p.stretchZ).value(p.rimHeight);
+    h.value(uint64_t(m.dents.size()));
+    for (const MapDent& d : m.dents) h.value(d.x).value(d.z).value(d.radius).value(d.depth);
+    h.value(uint64_t(m.pieces.size()));
+    for (const MapPiece& p : m.pieces)
+        h.value(int(p.kind)).value(p.x).value(p.z).value(p.size.x).value(p.size.y).value(p.size.z).value(p.yaw).value(p.rock);
+    return h.digest();
+}
+
+} // namespace
+
+namespace {
+
+// A picture of size² pixels kept under kind and key, made by make when it is not kept yet.
+template <class Make>
+std::shared_ptr<engine::Texture> keptPicture(engine::BuildCache& cache, const char* kind, uint64_t key, int size,
+                                             Make make)
+{
+    if (auto kept = cache.find(kind, key); kept && kept->size() == size_t(size) * size_t(size) * 4)
+        return engine::Texture::fromRgba(size, size, *kept, std::cerr);
+    std::shared_ptr<engine::Texture> made = make();
+    cache.store(kind, key, std::vector<uint8_t>(made->bytes().begin(), made->bytes().end()));
+    return made;
+}
+
+} // namespace
+
+std::shared_ptr<engine::Texture> MapBuilder::texture(std::string_view path, engine::BuildCache& cache)
+{
+    if (path == "maps/rock")
+        return keptPicture(cache, "rock", engine::Hasher().text(kPictureMaker).value(kRockPictureSize).digest(),
+                           kRockPictureSize, [] { return rockPicture(); });
+    if (!path.starts_with("maps/") || !path.ends_with("/ground")) return texture(path);
+    const MapPlan* m = plan(path.substr(0, path.size() - 7));
+    if (!m) return nullptr;
+    return keptPicture(cache, "ground", groundPictureKey(*m), kGroundPictureSize, [m] { return groundPicture(*m); });
+}
 
 std::shared_ptr<engine::Texture> MapBuilder::texture(std::string_view path)
 {
@@ -494,8 +556,8 @@ bool MapBuilder::build(std::string_view path, GameObject* root)
     return true;
 }
 
-void MapBuilder::registerWith(engine::Resources& resources)
+void MapBuilder::registerWith(engine::Resources& resources, engine::BuildCache& cache)
 {
     resources.addPrefabBuilder([](std::string_view path, GameObject* root) { return build(path, root); });
-    resources.addTextureProvider([](std::string_view path) { return texture(path); });
+    resources.addTextureProvider([&cache](std::string_view path) { return texture(path, cache); });
 }

@@ -14,6 +14,7 @@ namespace engine {
 class GameObject;
 class Resources;
 class Texture;
+class BuildCache;
 struct Mesh;
 } // namespace engine
 
@@ -77,8 +78,12 @@ public:
     // The maps' generated pictures ("maps/mars/ground", "maps/ceres/ground", "maps/rock");
     // nullptr for any other path.
     static std::shared_ptr<engine::Texture> texture(std::string_view path);
-    // Registers the prefab builder and the picture provider with the game's resources.
-    static void registerWith(engine::Resources& resources);
+    // The same, with each ground picture (and the rock picture) kept in the cache by the data it
+    // is made from: made once, then loaded on every later entry to the map and every later launch.
+    static std::shared_ptr<engine::Texture> texture(std::string_view path, engine::BuildCache& cache);
+    // Registers the prefab builder and the picture provider (keeping pictures in cache) with the
+    // game's resources.
+    static void registerWith(engine::Resources& resources, engine::BuildCache& cache);
 
     // Every piece of a half-list together with its mirror image through the centre.
     static std::vector<MapPiece> allPieces(const MapPlan& map);

@@ -116,6 +116,11 @@ void game_mode_manager::pauseCPUs(bool paused)
     }
 }
 
+void game_mode_manager::countDeath(int team)
+{
+    if (team == 1 || team == 2) ++m_deaths[team - 1];
+}
+
 void game_mode_manager::describe(engine::FieldTable& f)
 {
     f.field("gameMode", &game_mode_manager::gameMode).field("infont", &game_mode_manager::infont);

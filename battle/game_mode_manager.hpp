@@ -54,6 +54,10 @@ public:
     void unPauseGame();
     // Switches every bot's driving and gun off or on.
     void pauseCPUs(bool paused);
+    // A vehicle of team 1 or 2 was destroyed (any mode, also after the end), for the battle's record.
+    void countDeath(int team);
+    // Vehicles of a team destroyed since the battle started.
+    int deathsOf(int team) const { return team == 1 ? m_deaths[0] : team == 2 ? m_deaths[1] : 0; }
 
     // Team tints and the HUD unit from the screen and the player's team.
     void awake() override;
@@ -70,4 +74,5 @@ private:
 
     // Solid blocks the HUD paints besides the two team tints.
     std::shared_ptr<engine::Texture> m_red, m_blue, m_bar, m_grey, m_green, m_exit;
+    int m_deaths[2] = {0, 0};
 };

@@ -50,3 +50,11 @@ std::string clockText(int minutes, int seconds)
 {
     return std::to_string(minutes) + ":" + (seconds < 10 ? "0" : "") + std::to_string(seconds);
 }
+
+std::optional<int> firstTargetOf(std::string_view scene)
+{
+    if (scene.starts_with("TDM")) return 15;
+    if (scene.starts_with("DOM")) return 200;
+    if (scene.starts_with("PUSH")) return 1;
+    return std::nullopt;
+}

@@ -2,6 +2,7 @@
 // The rules of one battle as plain functions: scoring and the end, the reward on a victory, the
 // bookkeeping of wins and difficulty, and the texts the countdown and the score plate show.
 // game_mode_manager is the wrapper that applies them to Zolt, the time scale and the HUD.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -49,3 +50,7 @@ std::string_view leaderMark(TeamScores scores);
 
 // The reactor's time left as the plate shows it, "4:07".
 std::string clockText(int minutes, int seconds);
+
+// The first target the battle set-up offers for a battle scene, by the mode its name starts with:
+// 15 for "TDM", 200 for "DOM", 1 for "PUSH"; nothing for a scene of no mode (the menu, the reward).
+std::optional<int> firstTargetOf(std::string_view sceneName);

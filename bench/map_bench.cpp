@@ -1,13 +1,16 @@
 // What the two arenas cost: the navigation mesh built from each map's static colliders, one
-// bot's route across it, loading a battle scene to its first frame, and the physics step of a
-// 4v4 battle in motion (the driving's forces and rays, then the step), split in two counters.
+// bot's route across it, loading a battle scene to its first frame (first launch, later launch,
+// later visit), and the physics step of a 4v4 battle in motion (the driving's forces and rays,
+// then the step), split in two counters.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <sstream>
+#include <unistd.h>
 
 #include "app/game_setup.hpp"
 #include "platform/engine.hpp"
@@ -31,10 +34,20 @@ using engine::Vec3;
 
 const char* const kScenes[] = {"TDM_mars", "TDM_ceres"};
 
+// A private cache folder for the benchmarks, so the user's own is never read or filled.
+std::filesystem::path benchCache()
+{
+    static const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("zolt-map-bench-" + std::to_string(::getpid()));
+    setenv("XDG_CACHE_HOME", dir.c_str(), 1);
+    return dir;
+}
+
 // A headless game with one battle scene loaded.
 struct Battle {
     explicit Battle(const char* scene)
     {
+        benchCache();
         store = engine::PrefsStore::openInMemory();
         engine::bindPrefs(store.get());
         Zolt::resetToDefaults();
@@ -82,18 +95,48 @@ void BM_RouteBaseToBase(benchmark::State& state)
 }
 BENCHMARK(BM_RouteBaseToBase)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-void BM_LoadBattleSceneToFirstFrame(benchmark::State& state)
+// Loading a battle scene to its first frame, as the loader does behind its cover, in three ways:
+//  cold:   a first launch, nothing kept (the ground picture and the nav mesh are made);
+//  launch: a later launch, both read from the cache folder;
+//  visit:  a later visit in the same launch, after the menu and its clean-up (both kept in memory).
+const char* const kBattleScenes[] = {"TDM_mars", "DOM_mars", "PUSH_mars", "TDM_ceres", "DOM_ceres", "PUSH_ceres"};
+
+enum class Entry { Cold, Launch, Visit };
+
+void loadBattle(benchmark::State& state, Entry entry)
 {
-    const char* scenes[] = {"TDM_mars", "DOM_mars", "PUSH_mars", "TDM_ceres", "DOM_ceres", "PUSH_ceres"};
-    const char* scene = scenes[state.range(0)];
-    Battle b("menu");
+    const char* scene = kBattleScenes[state.range(0)];
+    const auto cache = benchCache();
+    std::error_code ec;
+    std::filesystem::remove_all(cache, ec);
+    std::unique_ptr<Battle> b;
+    if (entry != Entry::Cold) Battle fill(scene); // fills the cache folder
+    if (entry == Entry::Visit) b = std::make_unique<Battle>(scene);
     for (auto _ : state) {
-        b.eng->loadSceneNow(scene);
-        b.eng->frame(1.0f / 60.0f);
+        state.PauseTiming();
+        if (entry == Entry::Visit) {
+            b->eng->loadSceneNow("menu");
+            b->eng->resources().unloadUnused();
+        } else {
+            if (entry == Entry::Cold) std::filesystem::remove_all(cache, ec);
+            b.reset();
+            b = std::make_unique<Battle>("menu");
+        }
+        state.ResumeTiming();
+        b->eng->loadSceneNow(scene);
+        b->eng->frame(1.0f / 60.0f);
     }
+    b.reset();
+    std::filesystem::remove_all(cache, ec);
     state.SetLabel(scene);
 }
-BENCHMARK(BM_LoadBattleSceneToFirstFrame)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
+
+void BM_LoadBattleCold(benchmark::State& state) { loadBattle(state, Entry::Cold); }
+void BM_LoadBattleLaterLaunch(benchmark::State& state) { loadBattle(state, Entry::Launch); }
+void BM_LoadBattleLaterVisit(benchmark::State& state) { loadBattle(state, Entry::Visit); }
+BENCHMARK(BM_LoadBattleCold)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadBattleLaterLaunch)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadBattleLaterVisit)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 
 // A bot driving as the bots do: it asks the path finder for a route to a marker and follows it
 // point by point; a tank turns toward the next point and drives along its own axis, held to the

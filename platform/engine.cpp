@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/audio_device.hpp"
+#include "platform/build_cache.hpp"
 #include "platform/gestures.hpp"
 #include "platform/gui.hpp"
 #include "platform/input.hpp"
@@ -76,6 +77,7 @@ Engine::Engine(Options options)
     m_audio = AudioDevice::open(true, std::cerr);
     m_physics = std::make_unique<PhysicsBridge>();
     m_paths = std::make_unique<PathFinder>();
+    m_buildCache = std::make_unique<BuildCache>(BuildCache::defaultDir());
     m_input->setScreenSize(m_width, m_height);
 }
 
@@ -136,7 +138,23 @@ void Engine::buildNavigation()
     std::vector<const GameObject*> owners;
     m_physics->staticTriangles(vertices, indices, &owners);
     checkMapExtent(vertices, owners, scenePath(m_sceneName).string());
-    m_paths->setMesh(indices.empty() ? nullptr : NavMesh::build(vertices, indices, NavBuildSettings{}, std::cerr));
+    if (indices.empty()) {
+        m_paths->setMesh(nullptr);
+        return;
+    }
+    // The same map makes the same mesh: a kept one loads in a fraction of a millisecond.
+    const NavBuildSettings settings;
+    const uint64_t key = NavMesh::buildKey(vertices, indices, settings);
+    if (auto kept = m_buildCache->find("navmesh", key)) {
+        std::ostringstream quiet; // kept bytes that do not load are simply built again
+        if (auto mesh = NavMesh::fromBytes(*kept, settings, quiet)) {
+            m_paths->setMesh(std::move(mesh));
+            return;
+        }
+    }
+    auto mesh = NavMesh::build(vertices, indices, settings, std::cerr);
+    if (mesh) m_buildCache->store("navmesh", key, mesh->toBytes());
+    m_paths->setMesh(std::move(mesh));
 }
 
 void Engine::fixedStep()

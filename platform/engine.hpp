@@ -37,6 +37,7 @@ class Gestures;
 class AudioDevice;
 class PrefsStore;
 class PathFinder;
+class BuildCache;
 class PhysicsBridge;
 
 // The view seam: draws the world and the recorded GUI when a GL context exists.
@@ -84,6 +85,8 @@ public:
     // The local date and time as the game sees it (a test may start or move it).
     LocalClock& clock() { return m_clock; }
     PathFinder& pathFinder() { return *m_paths; }
+    // What is slow to make from a map's data, kept across scenes and launches.
+    BuildCache& buildCache() { return *m_buildCache; }
 
     void setAudio(std::unique_ptr<AudioDevice> device);
     // The physics world joined to the scene.
@@ -131,6 +134,7 @@ private:
     std::unique_ptr<AudioDevice> m_audio;
     std::unique_ptr<PhysicsBridge> m_physics;
     std::unique_ptr<PathFinder> m_paths;
+    std::unique_ptr<BuildCache> m_buildCache;
     View* m_view = nullptr;
     RandomStreams m_random;
     LocalClock m_clock;

@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+
+#include "platform/build_cache.hpp"
 #include <limits>
 #include <ostream>
 
@@ -284,9 +287,15 @@ std::unique_ptr<NavMesh> NavMesh::build(std::span<const Vec3> vertices, std::spa
         err << "nav mesh: could not pack the polygons for the route search (" << pm.nverts << " vertices)\n";
         return nullptr;
     }
+    return fromTile(data, dataSize, s, pm.npolys, err);
+}
+
+// Takes the packed polygons (freed here on failure) into a mesh with its route search.
+std::unique_ptr<NavMesh> NavMesh::fromTile(unsigned char* data, int dataSize, const NavBuildSettings& s, int polygons,
+                                           std::ostream& err) {
     auto impl = std::make_unique<Impl>();
     impl->settings = s;
-    impl->polygons = pm.npolys;
+    impl->polygons = polygons;
     impl->mesh = dtAllocNavMesh();
     if (!impl->mesh || dtStatusFailed(impl->mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
         dtFree(data);  // a tile that failed to load is not kept by the mesh
@@ -301,6 +310,59 @@ std::unique_ptr<NavMesh> NavMesh::build(std::span<const Vec3> vertices, std::spa
     impl->filter.setIncludeFlags(kWalkFlag);
     impl->filter.setExcludeFlags(0);
     return std::unique_ptr<NavMesh>(new NavMesh(std::move(impl)));
+}
+
+// --- keeping a built mesh ----------------------------------------------------------------
+// The bytes: the cell size it was built with (a huge map coarsens it), the polygon count, then
+// Detour's own tile data (which carries its magic number and version).
+
+namespace {
+constexpr std::size_t kKeptHeader = sizeof(float) + sizeof(std::int32_t);
+}
+
+uint64_t NavMesh::buildKey(std::span<const Vec3> vertices, std::span<const uint32_t> indices,
+                          const NavBuildSettings& st) {
+    // A mesh kept by another build of this file is not taken: the way it is built may differ.
+    Hasher h;
+    h.text(__DATE__ " " __TIME__).value(DT_NAVMESH_VERSION).value(uint64_t(vertices.size())).value(uint64_t(indices.size()));
+    h.bytes(vertices.data(), vertices.size_bytes()).bytes(indices.data(), indices.size_bytes());
+    for (float f : {st.cellSize, st.cellHeight, st.agentRadius, st.agentHeight, st.agentMaxClimb, st.agentMaxSlope,
+                    st.regionMinSize, st.regionMergeSize, st.edgeMaxLength, st.edgeMaxError, st.detailSampleDistance,
+                    st.detailSampleMaxError})
+        h.value(f);
+    h.value(st.vertsPerPoly).value(uint64_t(st.twoSidedTriangles)).value(uint64_t(st.maxGridCells));
+    return h.digest();
+}
+
+std::vector<uint8_t> NavMesh::toBytes() const {
+    const dtNavMesh& mesh = *m_impl->mesh;
+    const dtMeshTile* tile = mesh.getTile(0);
+    if (!tile || !tile->data || tile->dataSize <= 0) return {};
+    std::vector<uint8_t> out(kKeptHeader + std::size_t(tile->dataSize));
+    const float cell = m_impl->settings.cellSize;
+    const std::int32_t polygons = m_impl->polygons;
+    std::memcpy(out.data(), &cell, sizeof cell);
+    std::memcpy(out.data() + sizeof cell, &polygons, sizeof polygons);
+    std::memcpy(out.data() + kKeptHeader, tile->data, std::size_t(tile->dataSize));
+    return out;
+}
+
+std::unique_ptr<NavMesh> NavMesh::fromBytes(std::span<const uint8_t> bytes, const NavBuildSettings& settings,
+                                            std::ostream& err) {
+    if (bytes.size() < kKeptHeader + sizeof(dtMeshHeader) ||
+        bytes.size() - kKeptHeader > std::size_t(std::numeric_limits<int>::max())) {
+        err << "nav mesh: kept bytes are no navigation mesh\n";
+        return nullptr;
+    }
+    NavBuildSettings s = checked(settings, err);
+    std::int32_t polygons = 0;
+    std::memcpy(&s.cellSize, bytes.data(), sizeof s.cellSize);
+    std::memcpy(&polygons, bytes.data() + sizeof s.cellSize, sizeof polygons);
+    const int size = int(bytes.size() - kKeptHeader);
+    auto* data = static_cast<unsigned char*>(dtAlloc(std::size_t(size), DT_ALLOC_PERM));
+    if (!data) return nullptr;
+    std::memcpy(data, bytes.data() + kKeptHeader, std::size_t(size));
+    return fromTile(data, size, s, polygons, err);
 }
 
 // --- queries ---------------------------------------------------------------------------

@@ -54,6 +54,17 @@ public:
     static std::unique_ptr<NavMesh> build(std::span<const Vec3> vertices, std::span<const uint32_t> indices,
                                           const NavBuildSettings& settings, std::ostream& err);
 
+    // A key for what build() makes of these inputs: the same triangles and settings give the same
+    // key, so a kept mesh can stand in for building it again.
+    static uint64_t buildKey(std::span<const Vec3> vertices, std::span<const uint32_t> indices,
+                             const NavBuildSettings& settings);
+    // The built mesh as bytes, to keep it and load it again without building (fromBytes).
+    std::vector<uint8_t> toBytes() const;
+    // A mesh kept by toBytes, with the query settings of `settings`; nullptr (with a message to
+    // err) for bytes that are no such mesh.
+    static std::unique_ptr<NavMesh> fromBytes(std::span<const uint8_t> bytes, const NavBuildSettings& settings,
+                                              std::ostream& err);
+
     // Lets tests and debug overlays tell an empty surface from a rich one.
     int polygonCount() const;
 
@@ -72,6 +83,8 @@ public:
 private:
     struct Impl;
     explicit NavMesh(std::unique_ptr<Impl> impl);
+    static std::unique_ptr<NavMesh> fromTile(unsigned char* data, int dataSize, const NavBuildSettings& settings,
+                                             int polygons, std::ostream& err);
     std::unique_ptr<Impl> m_impl;
 };
 

@@ -238,8 +238,14 @@ std::optional<RaycastHit> PhysicsBridge::sweep(const Rigidbody& rb, Vec3 directi
 void PhysicsBridge::staticTriangles(std::vector<Vec3>& vertices, std::vector<uint32_t>& indices,
                                     std::vector<const GameObject*>* owners) const
 {
-    for (const auto& [id, c] : m_colliders) {
-        if (c->attachedRigidbody() || c->isTrigger()) continue;
+    // In the order the colliders were made, not the hash map's: the same map gives the same
+    // triangles (and so the same navigation mesh and routes) on every visit.
+    std::vector<std::pair<ColliderId, const Collider*>> ordered;
+    ordered.reserve(m_colliders.size());
+    for (const auto& [id, c] : m_colliders)
+        if (!c->attachedRigidbody() && !c->isTrigger()) ordered.emplace_back(id, c);
+    std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [id, c] : ordered) {
         const Pose pose = m_world.colliderWorldPose(id);
         const ShapeDesc shape = c->shape(c->gameObject().lossyScale());
         const uint32_t base = uint32_t(vertices.size());

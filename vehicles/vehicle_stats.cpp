@@ -58,8 +58,10 @@ void vehicle_stats::Die()
     engine::GameObject* rig = scene().findWithTag("GameController");
     if (!rig) rig = scene().find("Camera_unit");
     if (rig) {
-        if (auto* match = rig->getComponent<game_mode_manager>(); match && match->gameMode == "TDM")
-            match->TeamScore(vehicleTeam == 1 ? 2 : 1, 1);
+        if (auto* match = rig->getComponent<game_mode_manager>()) {
+            match->countDeath(vehicleTeam);
+            if (match->gameMode == "TDM") match->TeamScore(vehicleTeam == 1 ? 2 : 1, 1);
+        }
         if (auto* spawns = rig->getComponent<spawn_manager>())
             spawns->respawn(prefabFolder, vehicleTeam, modelNameOf(gameObject().name()));
     }

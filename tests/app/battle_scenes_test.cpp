@@ -89,7 +89,8 @@ TEST(BattleScenes, InspectCatchesUnreachableMarkersAndStrayPointsAndRefusesBadNa
     EXPECT_TRUE(wallUnrouted) << r.out;
     for (const auto& pair : j["unroutedPairs"]) EXPECT_FALSE(pair[0] == "ok1" && pair[1] == "ok2") << r.out;
 
-    for (const char* args : {"inspect nowhere", "inspect", "inspect TDM_mars --target lots", "inspect ../etc"}) {
+    for (const char* args : {"inspect nowhere", "inspect", "inspect TDM_mars --target lots", "inspect TDM_mars --target 0",
+                             "inspect ../etc"}) {
         Outcome bad = zolt(args, tmp);
         EXPECT_EQ(bad.code, 2) << args;
         EXPECT_NE(bad.err.find("usage: zolt inspect"), std::string::npos) << args << "\n" << bad.err;

@@ -92,6 +92,8 @@ TEST_F(Battle, TeamBattleCountsDownSpawnsAtTheSpawnPointsAndRespawnsTheDead)
     bot->Die();
     EXPECT_EQ(match->scoreTeam1, 1);
     EXPECT_EQ(match->scoreTeam2, 0);
+    EXPECT_EQ(match->deathsOf(2), 1);
+    EXPECT_EQ(match->deathsOf(1), 0);
     EXPECT_EQ(pending(2), 1);
     expectFullTeams("right after the death");
     frames(1);
@@ -118,6 +120,7 @@ TEST_F(Battle, TeamBattleCountsDownSpawnsAtTheSpawnPointsAndRespawnsTheDead)
     player->applyDamage(100000);
     player->applyDamage(100000);
     EXPECT_EQ(match->scoreTeam2, 1);
+    EXPECT_EQ(match->deathsOf(1), 1);
     EXPECT_FALSE(Zolt::isPlayerAlive);
     EXPECT_EQ(match->countDown, 5);
     EXPECT_EQ(match->countMsg, "");
@@ -162,6 +165,7 @@ TEST_F(Battle, TeamsKeepTheirSizeThroughVolleysAndKillVolumes)
             }
     }
     EXPECT_EQ(match->scoreTeam1 + match->scoreTeam2, deaths) << "one point for each death, no more";
+    EXPECT_EQ(match->deathsOf(1) + match->deathsOf(2), deaths) << "each death counted once";
     EXPECT_EQ(int(team(1).size()) + int(team(2).size()) + pending(1) + pending(2), 8);
 }
 

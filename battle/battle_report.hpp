@@ -1,0 +1,36 @@
+#pragma once
+// What a battle looks like from outside, for scripts and tools: the match manager's numbers and
+// every living vehicle. Plain values, so the program can write them out in any form.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/types.hpp"
+
+namespace engine {
+class Engine;
+}
+
+struct BattleVehicleReport {
+    std::string name;   // the object's name, "tn3(Clone)"
+    std::string code;   // the model's code, "tn3"
+    int team = 1;
+    bool player = false;
+    int health = 0;
+    int maxHP = 0;
+    engine::Vec3 pos{0, 0, 0};
+};
+
+struct BattleReport {
+    std::string mode;
+    int target = 0;
+    int score[2] = {0, 0};  // team 1 (red), team 2 (blue)
+    int gameHasEnded = 0;
+    int countDown = 0;
+    float timeScale = 1;
+    int deaths[2] = {0, 0}; // vehicles of team 1 and team 2 destroyed since the start
+    std::vector<BattleVehicleReport> vehicles;
+};
+
+// The battle of the scene now showing; nothing when the scene has no match manager.
+std::optional<BattleReport> reportBattle(engine::Engine& engine);
