@@ -138,9 +138,13 @@ void death(GameObject& root)
 void respawn(GameObject& root)
 {
     particles(*child(root, "column"),
-              {.rate = 70, .duration = 3.0f, .lifetime = 1.0f, .speed = 6.0f, .speedJitter = 2.0f, .spread = 4,
-               .radius = 1.3f, .startSize = 0.55f, .endSize = 0.12f, .startColor = Color::from255(160, 225, 255, 230),
-               .endColor = Color::from255(60, 140, 255, 0)});
+              {.rate = 160, .duration = 3.0f, .lifetime = 0.9f, .speed = 5.0f, .speedJitter = 2.0f, .spread = 3,
+               .radius = 1.1f, .startSize = 0.8f, .endSize = 0.2f, .startColor = Color::from255(120, 200, 255, 235),
+               .endColor = Color::from255(40, 110, 255, 0)});
+    particles(*child(root, "core"),
+              {.rate = 40, .duration = 3.0f, .lifetime = 0.6f, .speed = 7.0f, .spread = 2, .radius = 0.3f,
+               .startSize = 1.3f, .endSize = 0.5f, .startColor = Color::from255(225, 245, 255, 220),
+               .endColor = Color::from255(110, 180, 255, 0)});
     particles(*child(root, "flash"),
               {.burst = 50, .lifetime = 0.6f, .speed = 4.0f, .speedJitter = 2.0f, .spread = 90, .startSize = 0.45f,
                .endSize = 0.1f, .startColor = Color::from255(220, 245, 255), .endColor = Color::from255(80, 160, 255, 0)});
@@ -149,8 +153,8 @@ void respawn(GameObject& root)
     auto* r = halo->addComponent<engine::MeshRenderer>();
     r->setMesh(root.scene().engine()->resources().shapeMesh("ring", Vec3(3.2f, 0.18f, 3.2f)));
     engine::Material& m = r->material();
-    m.color = Color::from255(150, 215, 255, 190);
-    m.emission = Color::from255(60, 140, 255);
+    m.color = Color::from255(70, 160, 255, 220);
+    m.emission = Color::from255(30, 90, 255);
     m.unlit = true;
     halo->addComponent<localSpinner>()->speed = 6.0f;
     sound(root, "sfx/respawn", 8.0f);

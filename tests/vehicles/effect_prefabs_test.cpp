@@ -59,7 +59,7 @@ TEST_F(EffectPrefabs, EachOneHoldsItsPartsAndGoesWhenItIsOver)
     } cases[] = {
         {"prefabs/death", 5, "sfx/explosion", effect_life::death},
         {"prefabs/explosion", 4, "sfx/explosion", effect_life::explosion},
-        {"prefabs/respawn", 2, "sfx/respawn", effect_life::respawn},
+        {"prefabs/respawn", 3, "sfx/respawn", effect_life::respawn},
         {"prefabs/gunFire", 2, "", effect_life::gunFire},
     };
     for (const auto& c : cases) {

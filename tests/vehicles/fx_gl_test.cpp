@@ -136,7 +136,7 @@ TEST_F(FxGl, ARespawnColumn)
     eng->resources().instantiate("prefabs/respawn", {0, 0.1f, 0}, engine::eulerToQuat({-90, 0, 0}));
     runGame(1.0);
     shoot("fx_respawn");
-    const engine::Color c = at({0, 3, 0});
+    const engine::Color c = at({0, 1.5f, 0});
     EXPECT_GT(c.b, c.r) << "the column reads blue-white";
 }
 
