@@ -1,7 +1,5 @@
 #include "vehicles/fx_motion.hpp"
 
-#include <glm/gtc/quaternion.hpp>
-
 #include "platform/audio_source.hpp"
 #include "platform/component_registry.hpp"
 #include "platform/engine.hpp"
