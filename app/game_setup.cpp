@@ -4,14 +4,17 @@
 
 #include "assets/control_pictures.hpp"
 #include "assets/effect_prefabs.hpp"
+#include "assets/first_run_demo.hpp"
 #include "assets/map_builder.hpp"
 #include "assets/materials.hpp"
+#include "assets/menu_pictures.hpp"
 #include "assets/sound_synth.hpp"
 #include "assets/vehicle_models.hpp"
 #include "platform/audio_clip.hpp"
 #include "battle/battle_components.hpp"
 #include "controls/controls_components.hpp"
 #include "flow/flow_components.hpp"
+#include "menus/menu_screens_components.hpp"
 #include "platform/engine.hpp"
 #include "platform/platform_components.hpp"
 #include "platform/resources.hpp"
@@ -24,6 +27,7 @@ void setupGame(engine::Engine& e)
     registerVehicleComponents(e.registry());
     registerBattleComponents(e.registry());
     registerControlsComponents(e.registry());
+    registerMenuScreenComponents(e.registry());
     e.resources().addClipProvider([](std::string_view path) -> std::shared_ptr<engine::AudioClip> {
         if (!path.starts_with("music/")) return synthesizeClip(path);
         // Music loops take a few milliseconds each to make: make them when they first play.
@@ -39,5 +43,7 @@ void setupGame(engine::Engine& e)
     addVehicleModels(e.resources());
     addEffectPrefabs(e.resources());
     addControlPictures(e.resources());
+    addMenuPictures(e.resources());
+    addFirstRunDemo(e.resources());
     MapBuilder::registerWith(e.resources());
 }

@@ -1,11 +1,17 @@
 #include "vehicles/vehicle_components.hpp"
 
 #include "platform/component_registry.hpp"
+#include "vehicles/avoid_flip.hpp"
 #include "vehicles/fx_laser.hpp"
 #include "vehicles/fx_motion.hpp"
 #include "vehicles/fx_paint.hpp"
 #include "vehicles/fx_shield.hpp"
 #include "vehicles/fx_tracer.hpp"
+#include "vehicles/player_collider_friction.hpp"
+#include "vehicles/player_hover_movement.hpp"
+#include "vehicles/player_tank_movement.hpp"
+#include "vehicles/tank_turret_parts.hpp"
+#include "vehicles/track_suspension.hpp"
 #include "vehicles/vehicle_stats.hpp"
 
 void registerVehicleComponents(engine::ComponentRegistry& registry)
@@ -22,4 +28,11 @@ void registerVehicleComponents(engine::ComponentRegistry& registry)
     FX_tankColor::describe(registry.add<FX_tankColor>("FX_tankColor"));
     FX_tankColor_AI::describe(registry.add<FX_tankColor_AI>("FX_tankColor_AI"));
     registry.add<Team_Indicator>("Team_Indicator");
+    player_tank_movement::describe(registry.add<player_tank_movement>("player_tank_movement"));
+    player_colliderFriction::describe(registry.add<player_colliderFriction>("player_colliderFriction"));
+    avoid_flip::describe(registry.add<avoid_flip>("avoid_flip"));
+    registry.add<player_tank_faketurret>("player_tank_faketurret");
+    registry.add<player_mantlet>("player_mantlet");
+    track_suspension::describe(registry.add<track_suspension>("track_suspension"));
+    player_hover_movement::describe(registry.add<player_hover_movement>("player_hover_movement"));
 }

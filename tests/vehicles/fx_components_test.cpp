@@ -39,40 +39,61 @@ protected:
 
 } // namespace
 
-TEST_F(FxComponents, TrackBeltsScrollWithTheirTanksDriving)
+TEST_F(FxComponents, ABotsTrackBeltsScrollWithItsDriving)
 {
     for (const char* code : {"tn3", "t1"}) {
-        for (bool playable : {true, false}) {
-            engine::GameObject* v = eng->resources().instantiate(
-                std::string("prefabs/vehicle/") + code + (playable ? "/playable" : "/AI"), engine::Vec3(0, 1, 0),
-                engine::Quat(1, 0, 0, 0));
-            ASSERT_NE(v, nullptr);
-            auto* drive = v->addComponent<DriveProbe>();
-            auto* left = v->find("body/track_left")->getComponent<FX_tank_track>();
-            auto* right = v->find("body/track_right")->getComponent<FX_tank_track>();
-            ASSERT_NE(left, nullptr);
-            ASSERT_NE(right, nullptr);
-            EXPECT_TRUE(left->left);
-            EXPECT_FALSE(right->left);
-            EXPECT_EQ(left->player, playable);
-            frames(1);
-            EXPECT_TRUE(left->ready);
-            // A right turn on the spot: the belts move apart, a twentieth per step each.
-            drive->values = {0, 1, playable ? 1.0f : 0.0f};
-            const float l0 = left->advancement, r0 = right->advancement;
-            steps(4);
-            EXPECT_NEAR(left->advancement - l0, -0.2f, 1e-4f) << code;
-            EXPECT_NEAR(right->advancement - r0, 0.2f, 1e-4f) << code;
-            auto* belt = v->find("body/track_left")->getComponent<engine::MeshRenderer>();
-            EXPECT_EQ(belt->material().textureOffset, engine::Vec2(left->advancement, 0));
-            // A standing bot's throttle counts as nothing; the player's always counts.
-            drive->values = {1, 0, 0};
-            const float l1 = left->advancement;
-            steps(2);
-            EXPECT_NEAR(left->advancement - l1, playable ? -0.1f : 0.0f, 1e-4f) << code;
-            eng->scene().destroyImmediate(v);
-        }
+        engine::GameObject* v = eng->resources().instantiate(std::string("prefabs/vehicle/") + code + "/AI",
+                                                             engine::Vec3(0, 1, 0), engine::Quat(1, 0, 0, 0));
+        ASSERT_NE(v, nullptr);
+        auto* drive = v->addComponent<DriveProbe>();
+        auto* left = v->find("body/track_left")->getComponent<FX_tank_track>();
+        auto* right = v->find("body/track_right")->getComponent<FX_tank_track>();
+        ASSERT_NE(left, nullptr);
+        ASSERT_NE(right, nullptr);
+        EXPECT_TRUE(left->left);
+        EXPECT_FALSE(right->left);
+        EXPECT_FALSE(left->player);
+        frames(1);
+        EXPECT_TRUE(left->ready);
+        // A standing bot turning right: the belts move apart, a twentieth per step each.
+        drive->values = {1, 1, 0};
+        const float l0 = left->advancement, r0 = right->advancement;
+        steps(4);
+        EXPECT_NEAR(left->advancement - l0, -0.2f, 1e-4f) << code;
+        EXPECT_NEAR(right->advancement - r0, 0.2f, 1e-4f) << code;
+        auto* belt = v->find("body/track_left")->getComponent<engine::MeshRenderer>();
+        EXPECT_EQ(belt->material().textureOffset, engine::Vec2(left->advancement, 0));
+        // Cruising straight on, both belts run back alike.
+        drive->values = {1, 0, 20};
+        const float l1 = left->advancement, r1 = right->advancement;
+        steps(2);
+        EXPECT_NEAR(left->advancement - l1, -0.1f, 1e-4f) << code;
+        EXPECT_NEAR(right->advancement - r1, -0.1f, 1e-4f) << code;
+        eng->scene().destroyImmediate(v);
     }
+}
+
+TEST_F(FxComponents, ThePlayersTankTurningOnTheSpotRunsItsBeltsApart)
+{
+    // The real driving, fed by the pad as the controls write it: right on the spot.
+    engine::GameObject* ground = eng->scene().createObject("ground");
+    ground->addComponent<engine::BoxCollider>()->size = engine::Vec3(200, 1, 200);
+    ground->setPosition({0, -0.5f, 0});
+    eng->scene().wake(ground);
+    engine::GameObject* v = eng->resources().instantiate("prefabs/vehicle/tn2/playable", engine::Vec3(0, 1, 0),
+                                                         engine::Quat(1, 0, 0, 0));
+    ASSERT_NE(v, nullptr);
+    frames(1);
+    Zolt::InputCanMove = true;
+    Zolt::InputLeft = 2;
+    steps(2);
+    auto* left = v->find("body/track_left")->getComponent<FX_tank_track>();
+    auto* right = v->find("body/track_right")->getComponent<FX_tank_track>();
+    const float l0 = left->advancement, r0 = right->advancement;
+    steps(10);
+    EXPECT_NEAR(left->advancement - l0, -0.5f, 1e-4f);
+    EXPECT_NEAR(right->advancement - r0, 0.5f, 1e-4f);
+    Zolt::InputLeft = -1;
 }
 
 TEST_F(FxComponents, NoTrackRunsInTheShowroom)
