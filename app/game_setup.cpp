@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "assets/control_pictures.hpp"
+#include "assets/effect_prefabs.hpp"
 #include "assets/first_run_demo.hpp"
 #include "assets/map_builder.hpp"
 #include "assets/materials.hpp"
@@ -40,6 +41,7 @@ void setupGame(engine::Engine& e)
     e.resources().addMaterialProvider([](std::string_view path) { return makeMaterial(path); });
     e.resources().addPhysicMaterialProvider([](std::string_view path) { return makePhysicMaterial(path); });
     addVehicleModels(e.resources());
+    addEffectPrefabs(e.resources());
     addControlPictures(e.resources(), &e.buildCache());
     addMenuPictures(e.resources());
     addFirstRunDemo(e.resources());

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 
+#include "assets/vehicle_effects.hpp"
 #include "assets/vehicle_plan.hpp"
 #include "controls/camera_movement.hpp"
 #include "platform/engine.hpp"
@@ -16,6 +17,7 @@
 #include "platform/texture.hpp"
 #include "vehicles/avoid_flip.hpp"
 #include "vehicles/fx_shield.hpp"
+#include "vehicles/skin_table.hpp"
 #include "vehicles/player_collider_friction.hpp"
 #include "vehicles/player_hover_movement.hpp"
 #include "vehicles/player_tank_movement.hpp"
@@ -74,12 +76,11 @@ std::shared_ptr<engine::Texture> treadTexture()
     return tex;
 }
 
-// Base paint by layer: the neutral grey a model wears before any skin is applied.
+// Base paint by layer: skin 0's grey, which a model wears before any skin is applied.
 Color basePaint(int layer)
 {
-    if (layer == 2) return Color::from255(120, 120, 141);
-    if (layer == 3) return Color::from255(81, 81, 106);
-    return Color::from255(145, 143, 167);
+    const LayerPaint p = skinLayerPaint(0, layer).value_or(LayerPaint{145, 143, 167});
+    return Color::from255(p.r, p.g, p.b);
 }
 
 void dress(engine::MeshRenderer& r, const VehicleNode& n, engine::Resources& res)
@@ -249,7 +250,9 @@ bool buildVehicleModel(std::string_view path, engine::GameObject* root)
     std::string_view code;
     bool playable = false;
     if (!parse(path, code, playable)) return false;
-    if (root) build(*vehicleRow(code), model(code)->plan, playable, *root);
+    if (!root) return true;
+    build(*vehicleRow(code), model(code)->plan, playable, *root);
+    addVehicleEffects(*root, model(code)->info, playable);
     return true;
 }
 

@@ -11,6 +11,9 @@
 //   the walker: root/hipmount_<side>_N/hip_<side>_N with its knee as first child, a leg light on
 //     each knee
 //   root/shield: the shield bubble, its renderer off
+//   looks (assets/vehicle_effects.hpp): each paint part carries FX_tankColor (player) or
+//     FX_tankColor_AI (bots) with its layer, the team light Team_Indicator, each track
+//     FX_tank_track, each engine stream FX_hover_engine; a bot's root FX_engine_sound
 // vehicleModelInfo lists every part by role and paint layer, so later components attach by path.
 #include <string>
 #include <string_view>

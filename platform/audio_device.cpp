@@ -233,6 +233,7 @@ void AudioDevice::setRolloff(VoiceId id, float minDistance, float maxDistance, b
 }
 
 void AudioDevice::setListener(Vec3 position, Quat rotation) {
+    m_listenerPosition = position;
     if (!m_output) return;
     float len = glm::length(glm::vec4(rotation.x, rotation.y, rotation.z, rotation.w));
     if (!std::isfinite(len) || len < 1e-6f) {

@@ -64,6 +64,8 @@ public:
     void setRolloff(VoiceId id, float minDistance, float maxDistance, bool spatial);
     // The ears: where the camera is and which way it looks.
     void setListener(Vec3 position, Quat rotation);
+    // Where the ears are now: the origin until a camera places them.
+    Vec3 listenerPosition() const { return m_listenerPosition; }
     // Starts the clip; resumes it when paused, restarts it when already playing.
     void play(VoiceId id);
     // Holds the clip and the voice's one-shots where they are, for a later play().
@@ -128,6 +130,7 @@ private:
     std::unordered_map<VoiceId, Voice> m_voices;
     VoiceId m_nextId = 1;
     bool m_masterMute = false;
+    Vec3 m_listenerPosition{0.0f};
     mutable int m_warnings = 0;
     std::vector<unsigned> m_freeSources;
     // One-shot sources whose sound the frames count as over but the card may still be finishing.

@@ -71,6 +71,16 @@ void AudioSource::setVolume(float v)
     engine().audio().setVolume(m_voice, v);
 }
 
+void AudioSource::setSpatial(float minDistance, float maxDistance)
+{
+    m_spatialBlend = 1.f;
+    m_minDistance = minDistance;
+    m_maxDistance = maxDistance;
+    ensureVoice();
+    engine().audio().setRolloff(m_voice, m_minDistance, m_maxDistance, true);
+    engine().audio().setPosition(m_voice, gameObject().position());
+}
+
 void AudioSource::setPitch(float p)
 {
     m_pitch = p;

@@ -24,6 +24,10 @@ public:
     void setPitch(float p);
     bool loop() const { return m_loop; }
     void setLoop(bool on);
+    // Starts the clip as soon as the source wakes (effects that sound once when they appear).
+    void setPlayOnAwake(bool on) { m_playOnAwake = on; }
+    // Places the sound in the world: full volume within minDistance, rolling off beyond it.
+    void setSpatial(float minDistance, float maxDistance);
 
     void play();
     void pause();

@@ -7,12 +7,14 @@
 
 #include "platform/audio_device.hpp"
 #include "platform/build_cache.hpp"
+#include "platform/game_object.hpp"
 #include "platform/gestures.hpp"
 #include "platform/gui.hpp"
 #include "platform/input.hpp"
 #include "platform/nav_mesh.hpp"
 #include "platform/path_finder.hpp"
 #include "platform/physics_bridge.hpp"
+#include "platform/render_components.hpp"
 #include "platform/resources.hpp"
 #include "platform/scene_file.hpp"
 
@@ -215,6 +217,10 @@ void Engine::frame(float unscaledDt)
 
     // 5. lateUpdate.
     m_scene.forEachLive([](Component& c) { c.lateUpdate(); });
+    // The ears ride with the main camera, so sounds placed in the world roll off from where the
+    // player looks, not from the map's origin.
+    if (const Camera* cam = Camera::mainIn(m_scene))
+        m_audio->setListener(cam->gameObject().position(), cam->gameObject().rotation());
 
     // 6. render the world.
     if (m_view) m_view->renderWorld(m_scene, m_width, m_height);

@@ -9,7 +9,8 @@
 //   3. update      starts of new components, then update; then the path finder's work
 //                  (route requests answered in the order they came)
 //   4. delayed     calls scheduled by name that have fallen due (scaled time)
-//   5. lateUpdate  after all updates (trigger evaluations live here)
+//   5. lateUpdate  after all updates (trigger evaluations live here); then the sound's
+//                  listener moves to the main camera
 //   6. render      the 3D world, when a view is attached
 //   7. GUI pass    onGUI of every live component; the pass is recorded
 //   8. destroys    objects and components destroyed during the frame go now

@@ -124,6 +124,10 @@ public:
     // Ends the stream; the particles already out fade as usual.
     void stop();
     void emit(int count);
+    // A burst of this many particles each time the system starts playing (explosions, flashes).
+    void setBurst(int count) { m_burst = count; }
+    // A stream that does not loop stops by itself after its duration in seconds.
+    void setLooping(bool loop, float duration = 1) { m_loop = loop; m_duration = duration; }
     bool isPlaying() const { return m_emitter && m_emitter->isPlaying(); }
     // The emitter with the settings the scene gave; changes apply to particles born afterwards.
     ParticleEmitter& emitter();

@@ -3,12 +3,13 @@
 // about its own up axis, a tank on its side is set upright, a tank in the air is pulled down, and
 // the engine on the camera rig sings higher while it drives.
 #include "platform/component.hpp"
+#include "vehicles/track_driver.hpp"
 
 namespace engine {
 class FieldTable;
 }
 
-class player_tank_movement : public engine::Component {
+class player_tank_movement : public engine::Component, public TrackDriver {
 public:
     float movSpeed = 0;      // driving force at full throttle, set at the first frame
     float pitchTarget = 1.0f; // where the engine sound's pitch is heading
@@ -19,6 +20,9 @@ public:
     void start() override;
     // Drive, upright reset, air pull and engine pitch, in that order.
     void fixedUpdate() override;
+
+    // What the track belts scroll by: the last throttle and steer applied.
+    TrackDrive trackDrive() const override { return {throttle, steer}; }
 
     static void describe(engine::FieldTable& fields);
 };

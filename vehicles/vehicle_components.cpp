@@ -2,7 +2,11 @@
 
 #include "platform/component_registry.hpp"
 #include "vehicles/avoid_flip.hpp"
+#include "vehicles/fx_laser.hpp"
+#include "vehicles/fx_motion.hpp"
+#include "vehicles/fx_paint.hpp"
 #include "vehicles/fx_shield.hpp"
+#include "vehicles/fx_tracer.hpp"
 #include "vehicles/player_collider_friction.hpp"
 #include "vehicles/player_hover_movement.hpp"
 #include "vehicles/player_tank_movement.hpp"
@@ -14,6 +18,16 @@ void registerVehicleComponents(engine::ComponentRegistry& registry)
 {
     vehicle_stats::describe(registry.add<vehicle_stats>("vehicle_stats"));
     registry.add<FX_shield>("FX_shield");
+    FX_laser::describe(registry.add<FX_laser>("FX_laser"));
+    FX_tracer::describe(registry.add<FX_tracer>("FX_tracer"));
+    FX_tank_track::describe(registry.add<FX_tank_track>("FX_tank_track"));
+    FX_shakeIt::describe(registry.add<FX_shakeIt>("FX_shakeIt"));
+    localSpinner::describe(registry.add<localSpinner>("localSpinner"));
+    FX_hover_engine::describe(registry.add<FX_hover_engine>("FX_hover_engine"));
+    FX_engine_sound::describe(registry.add<FX_engine_sound>("FX_engine_sound"));
+    FX_tankColor::describe(registry.add<FX_tankColor>("FX_tankColor"));
+    FX_tankColor_AI::describe(registry.add<FX_tankColor_AI>("FX_tankColor_AI"));
+    registry.add<Team_Indicator>("Team_Indicator");
     player_tank_movement::describe(registry.add<player_tank_movement>("player_tank_movement"));
     player_colliderFriction::describe(registry.add<player_colliderFriction>("player_colliderFriction"));
     avoid_flip::describe(registry.add<avoid_flip>("avoid_flip"));
