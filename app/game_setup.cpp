@@ -6,6 +6,7 @@
 #include "assets/map_builder.hpp"
 #include "assets/materials.hpp"
 #include "assets/sound_synth.hpp"
+#include "assets/target_pictures.hpp"
 #include "assets/vehicle_models.hpp"
 #include "platform/audio_clip.hpp"
 #include "battle/battle_components.hpp"
@@ -37,5 +38,6 @@ void setupGame(engine::Engine& e)
     e.resources().addPhysicMaterialProvider([](std::string_view path) { return makePhysicMaterial(path); });
     addVehicleModels(e.resources());
     addControlPictures(e.resources());
+    addTargetPictures(e.resources());
     MapBuilder::registerWith(e.resources());
 }

@@ -15,6 +15,8 @@
 #include "platform/scene.hpp"
 #include "platform/texture.hpp"
 #include "vehicles/fx_shield.hpp"
+#include "vehicles/player_hover_gun.hpp"
+#include "vehicles/player_tank_turret.hpp"
 #include "vehicles/vehicle_stats.hpp"
 
 namespace {
@@ -118,6 +120,28 @@ void exhaust(engine::ParticleSystem& ps)
     s.endColor = Color::from255(60, 120, 255, 0);
 }
 
+// The player's guns: the tank's on its turret, aiming from barrelPos and firing from the muzzle;
+// the hover's and the walker's on each gun, the main gun leading and the side guns firing along.
+void guns(const VehicleModelInfo& info, engine::GameObject& root)
+{
+    auto at = [&](VehiclePartRole role) {
+        const VehiclePartInfo* p = info.first(role);
+        return p ? root.find(p->path) : nullptr;
+    };
+    if (info.kind == VehicleKind::Tank) {
+        engine::GameObject* turret = at(VehiclePartRole::Turret);
+        if (!turret) return;
+        auto* gun = turret->addComponent<player_tank_turret>();
+        gun->barrelPos = at(VehiclePartRole::BarrelPos);
+        gun->visualBarrelPos = at(VehiclePartRole::VisualBarrelPos);
+        return;
+    }
+    for (VehiclePartRole role : {VehiclePartRole::MainGun, VehiclePartRole::SideGun})
+        for (const VehiclePartInfo* p : info.all(role))
+            if (engine::GameObject* o = root.find(p->path))
+                o->addComponent<player_hover_gun>()->HudGun = role == VehiclePartRole::MainGun;
+}
+
 void build(const VehicleRow& row, const VehiclePlan& plan, bool playable, engine::GameObject& root)
 {
     engine::Engine& e = engine::Engine::current();
@@ -159,6 +183,7 @@ void build(const VehicleRow& row, const VehiclePlan& plan, bool playable, engine
         if (n.look == VehicleLook::Shield) o->addComponent<FX_shield>();
         made.push_back(o);
     }
+    if (playable) guns(model(row.code)->info, root);
 }
 
 // "prefabs/vehicle/<code>/playable" or ".../AI": the code and whether it is the player's model.

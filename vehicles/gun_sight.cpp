@@ -1,0 +1,36 @@
+#include "vehicles/gun_sight.hpp"
+
+#include "platform/game_object.hpp"
+#include "platform/physics_components.hpp"
+#include "platform/scene.hpp"
+#include "vehicles/gun_rules.hpp"
+#include "vehicles/vehicle_stats.hpp"
+
+namespace gun {
+
+vehicle_stats* ownStats(const engine::GameObject& part) { return part.getComponentInParent<vehicle_stats>(); }
+
+std::vector<engine::GameObject*> enemyBots(const engine::Scene& scene, int ownTeam)
+{
+    std::vector<engine::GameObject*> out;
+    for (engine::GameObject* o : scene.findAllWithTag("BOT")) {
+        auto* stats = o->getComponent<vehicle_stats>();
+        if (!stats || stats->isDead() || o->destroyRequested()) continue;
+        if (stats->vehicleTeam != ownTeam) out.push_back(o);
+    }
+    return out;
+}
+
+bool clearLineOfSight(engine::Vec3 from, const engine::GameObject& vehicle)
+{
+    const auto hit = engine::raycast(from, vehicle.position() - from, kReach);
+    return !hit || hit->object == &vehicle;
+}
+
+FreeShot shootAhead(engine::Vec3 from, engine::Vec3 forward)
+{
+    if (const auto hit = engine::raycast(from, forward, kReach)) return {hit->point, true};
+    return {from + glm::normalize(forward) * kReach, false};
+}
+
+} // namespace gun
