@@ -22,8 +22,8 @@ namespace {
 using engine::GameObject;
 using engine::Vec3;
 
-// Stand-ins for the effect resources, used only where the game has none of its own yet: they
-// record what the gun hands them.
+// Stand-ins for the effect resources, used only where the game has none of its own: they record
+// what the gun hands them. The game's own tracer and beam must take the same from the gun.
 class TestTracer : public engine::Component, public ShotTracer {
 public:
     float wid = -1;
@@ -42,9 +42,11 @@ public:
 
 class Gunnery : public BattleFixture {
 protected:
-    void beforeGameSetup() override
+    void SetUp() override
     {
+        BattleFixture::SetUp();
         Zolt::playerVehicle = vehicleCode();
+        // Asked only for the effects the game cannot make itself.
         eng->resources().addPrefabBuilder([](std::string_view path, GameObject* root) {
             const bool known = path == "prefabs/gunTracer" || path == "prefabs/gunFire" ||
                                path == "prefabs/explosion" || path == "prefabs/laser";
@@ -167,6 +169,7 @@ TEST_F(TankGunnery, HitsTheBotInFrontReloadsAndDestroysItOnce)
     auto* line = tracer->getComponent<engine::LineRenderer>();
     EXPECT_LT(glm::distance(line->position(0), gun->visualBarrelPos->position()), 0.3f);
     EXPECT_LT(glm::distance(line->position(1), target->position()), 0.3f);
+    ASSERT_NE(tracer->getComponent<ShotTracer>(), nullptr) << "the tracer takes its width from the gun";
     if (auto* t = tracer->getComponent<TestTracer>()) {
         EXPECT_FLOAT_EQ(t->wid, 0.5f);
     }
@@ -333,6 +336,7 @@ TEST_F(TankGunnery, LaserLocksOnForFiveSecondsThenRecharges)
         runGame(0.5);
         ASSERT_EQ(gun->target.get(), target);
         ASSERT_TRUE(gun->readyToFire);
+        stats(target)->health = 100000; // it must outlast the beam
 
         special(true);
         ASSERT_TRUE(runUntil([&] { return gun->laserpresent; }, 0.2));
@@ -349,7 +353,9 @@ TEST_F(TankGunnery, LaserLocksOnForFiveSecondsThenRecharges)
         for (auto* c : gun->visualBarrelPos->children())
             if (c->name() == "laser(Clone)") beam = c;
         ASSERT_NE(beam, nullptr);
+        const engine::ObjectHandle beamHandle(beam);
         EXPECT_LT(glm::distance(beam->position(), gun->visualBarrelPos->position()), 1e-3f);
+        EXPECT_NE(beam->getComponentInChildren<LaserBeam>(), nullptr) << "the beam takes its target from the gun";
         if (auto* fx = beam->getComponent<TestLaser>()) { // the game's own beam keeps its target to itself
             EXPECT_EQ(fx->target.get(), target);
             EXPECT_GT(fx->handed, 0);
@@ -369,7 +375,7 @@ TEST_F(TankGunnery, LaserLocksOnForFiveSecondsThenRecharges)
         runGame(0.4);
         EXPECT_EQ(Zolt::InputShowSpecial, left == 1) << "the button comes back only with a laser left";
         target->setActive(false);
-        eng->scene().destroy(beam); // a stand-in beam stays until it is taken away
+        if (GameObject* b = beamHandle.get()) eng->scene().destroy(b); // a stand-in stays until taken away
         frames(1);
     }
 }
