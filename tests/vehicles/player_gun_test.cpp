@@ -14,6 +14,7 @@
 #include "tests/battle/battle_fixture.hpp"
 #include "vehicles/gun_links.hpp"
 #include "vehicles/gun_rules.hpp"
+#include "vehicles/gun_sight.hpp"
 #include "vehicles/player_hover_gun.hpp"
 #include "vehicles/player_tank_turret.hpp"
 
@@ -283,6 +284,14 @@ TEST_F(TankGunnery, TurretTurnsWithTheCameraWhileNothingIsLocked)
     EXPECT_GT(glm::dot(glm::normalize(along), gun->barrelPos->forward()), 0.999f);
     EXPECT_EQ(count("explosion(Clone)") == 1, glm::length(along) < gun::kReach - 1)
         << "an explosion only where the shot hit something";
+    // Up into the open sky the shot runs its whole reach and explodes nowhere; down, it stops on what lies below.
+    const Vec3 from = gun->barrelPos->position();
+    const gun::FreeShot sky = gun::shootAhead(from, {0, 1, 0});
+    EXPECT_FALSE(sky.explode);
+    EXPECT_NEAR(glm::distance(sky.end, from), gun::kReach, 0.01f);
+    const gun::FreeShot ground = gun::shootAhead(from, {0, -1, 0});
+    EXPECT_TRUE(ground.explode);
+    EXPECT_LT(glm::distance(ground.end, from), 3.0f);
 }
 
 TEST_F(TankGunnery, ReloadModMakesTheNextTwoReloadsQuick)
