@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "assets/control_pictures.hpp"
+#include "assets/first_run_demo.hpp"
 #include "assets/map_builder.hpp"
 #include "assets/materials.hpp"
+#include "assets/menu_pictures.hpp"
 #include "assets/sound_synth.hpp"
 #include "assets/target_pictures.hpp"
 #include "assets/vehicle_models.hpp"
@@ -12,6 +14,7 @@
 #include "battle/battle_components.hpp"
 #include "controls/controls_components.hpp"
 #include "flow/flow_components.hpp"
+#include "menus/menu_screens_components.hpp"
 #include "platform/engine.hpp"
 #include "platform/platform_components.hpp"
 #include "platform/resources.hpp"
@@ -24,6 +27,7 @@ void setupGame(engine::Engine& e)
     registerVehicleComponents(e.registry());
     registerBattleComponents(e.registry());
     registerControlsComponents(e.registry());
+    registerMenuScreenComponents(e.registry());
     e.resources().addClipProvider([](std::string_view path) -> std::shared_ptr<engine::AudioClip> {
         if (!path.starts_with("music/")) return synthesizeClip(path);
         // Music loops take a few milliseconds each to make: make them when they first play.
@@ -39,5 +43,7 @@ void setupGame(engine::Engine& e)
     addVehicleModels(e.resources());
     addControlPictures(e.resources());
     addTargetPictures(e.resources());
+    addMenuPictures(e.resources());
+    addFirstRunDemo(e.resources());
     MapBuilder::registerWith(e.resources());
 }

@@ -1,5 +1,7 @@
 #include "vehicles/gun_sight.hpp"
 
+#include <algorithm>
+
 #include "platform/game_object.hpp"
 #include "platform/physics_components.hpp"
 #include "platform/scene.hpp"
@@ -23,7 +25,11 @@ std::vector<engine::GameObject*> enemyBots(const engine::Scene& scene, int ownTe
 
 bool clearLineOfSight(engine::Vec3 from, const engine::GameObject& vehicle)
 {
-    const auto hit = engine::raycast(from, vehicle.position() - from, kReach);
+    // The ray ends at the vehicle's own place: its colliders are a few bumpers and contact
+    // spheres around an empty middle, so a ray may pass through it to the ground behind, and what
+    // lies beyond the target never hides it.
+    const engine::Vec3 toward = vehicle.position() - from;
+    const auto hit = engine::raycast(from, toward, std::min(kReach, glm::length(toward)));
     return !hit || hit->object == &vehicle;
 }
 

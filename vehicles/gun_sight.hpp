@@ -20,8 +20,8 @@ vehicle_stats* ownStats(const engine::GameObject& part);
 // frame are left out.
 std::vector<engine::GameObject*> enemyBots(const engine::Scene& scene, int ownTeam);
 
-// A ray from a point toward a vehicle reaches it: it hits nothing, or the first thing it hits
-// belongs to the vehicle's own body.
+// A ray from a point toward a vehicle reaches it: nothing stands between them but the vehicle's
+// own body.
 bool clearLineOfSight(engine::Vec3 from, const engine::GameObject& vehicle);
 
 // Where a shot without a target ends: the first solid thing straight ahead (explode) or the end of
