@@ -202,12 +202,11 @@ TEST_F(TankGunnery, HitsTheBotInFrontReloadsAndDestroysItOnce)
 
     // Held until the bot goes: one point and one replacement, however the last hits fall.
     const engine::ObjectHandle handle(target);
-    ASSERT_TRUE(runUntil([&] { return enemy->isDead(); }, 5 * reload));
+    ASSERT_TRUE(runUntil([&] { return !handle.alive(); }, 5 * reload)); // gone at the end of its last frame
     eng->input().joyButton(7, false);
     EXPECT_EQ(match->scoreTeam1, scoreBefore + 1);
     EXPECT_EQ(pending(2), 1);
     frames(2);
-    EXPECT_FALSE(handle.alive());
     EXPECT_FALSE(gun->target.alive()) << "the destroyed bot is no target";
     // The turret turns back to where the camera looks.
     EXPECT_LT(yawGap(yawOf(gun->gameObject().forward()), yawOf(rig->forward())), 0.5f);
