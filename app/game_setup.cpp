@@ -9,6 +9,7 @@
 #include "assets/materials.hpp"
 #include "assets/menu_pictures.hpp"
 #include "assets/sound_synth.hpp"
+#include "assets/target_pictures.hpp"
 #include "assets/vehicle_models.hpp"
 #include "platform/audio_clip.hpp"
 #include "battle/battle_components.hpp"
@@ -43,6 +44,7 @@ void setupGame(engine::Engine& e)
     addVehicleModels(e.resources());
     addEffectPrefabs(e.resources());
     addControlPictures(e.resources(), &e.buildCache());
+    addTargetPictures(e.resources());
     addMenuPictures(e.resources());
     addFirstRunDemo(e.resources());
     MapBuilder::registerWith(e.resources(), e.buildCache());

@@ -19,8 +19,10 @@
 #include "vehicles/fx_shield.hpp"
 #include "vehicles/skin_table.hpp"
 #include "vehicles/player_collider_friction.hpp"
+#include "vehicles/player_hover_gun.hpp"
 #include "vehicles/player_hover_movement.hpp"
 #include "vehicles/player_tank_movement.hpp"
+#include "vehicles/player_tank_turret.hpp"
 #include "vehicles/tank_turret_parts.hpp"
 #include "vehicles/track_suspension.hpp"
 #include "vehicles/vehicle_stats.hpp"
@@ -164,6 +166,28 @@ void drivers(const VehicleRow& row, const VehiclePlan& plan, bool playable, engi
     }
 }
 
+// The player's guns: the tank's on its turret, aiming from barrelPos and firing from the muzzle;
+// the hover's and the walker's on each gun, the main gun leading and the side guns firing along.
+void guns(const VehicleModelInfo& info, engine::GameObject& root)
+{
+    auto at = [&](VehiclePartRole role) {
+        const VehiclePartInfo* p = info.first(role);
+        return p ? root.find(p->path) : nullptr;
+    };
+    if (info.kind == VehicleKind::Tank) {
+        engine::GameObject* turret = at(VehiclePartRole::Turret);
+        if (!turret) return;
+        auto* gun = turret->addComponent<player_tank_turret>();
+        gun->barrelPos = at(VehiclePartRole::BarrelPos);
+        gun->visualBarrelPos = at(VehiclePartRole::VisualBarrelPos);
+        return;
+    }
+    for (VehiclePartRole role : {VehiclePartRole::MainGun, VehiclePartRole::SideGun})
+        for (const VehiclePartInfo* p : info.all(role))
+            if (engine::GameObject* o = root.find(p->path))
+                o->addComponent<player_hover_gun>()->HudGun = role == VehiclePartRole::MainGun;
+}
+
 void build(const VehicleRow& row, const VehiclePlan& plan, bool playable, engine::GameObject& root)
 {
     engine::Engine& e = engine::Engine::current();
@@ -206,6 +230,9 @@ void build(const VehicleRow& row, const VehiclePlan& plan, bool playable, engine
         made.push_back(o);
     }
     drivers(row, plan, playable, root);
+    // After the drivers: on the tank's turret the gun runs after the turret that follows the
+    // camera, so a locked target wins the aim.
+    if (playable) guns(model(row.code)->info, root);
 }
 
 // "prefabs/vehicle/<code>/playable" or ".../AI": the code and whether it is the player's model.

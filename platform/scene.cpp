@@ -31,14 +31,17 @@ void Scene::wake(GameObject* root)
     collectSubtree(root, subtree);
     for (auto* o : subtree) o->m_live = true;
     // Awake everything first, so every awake sees its neighbours created; then onEnable.
+    // An object switched on again gives onEnable to the components that woke long ago, too.
     std::vector<Component*> woken;
     for (auto* o : subtree) {
         if (!o->activeInHierarchy()) continue;
         for (size_t i = 0; i < o->m_components.size(); ++i) {
             Component* c = o->m_components[i].get();
-            if (c->m_awoken || c->m_destroyed) continue;
-            c->m_awoken = true;
-            c->awake();
+            if (c->m_destroyed) continue;
+            if (!c->m_awoken) {
+                c->m_awoken = true;
+                c->awake();
+            }
             woken.push_back(c);
         }
     }

@@ -5,14 +5,17 @@
 #include "platform/component.hpp"
 #include "platform/object_handle.hpp"
 #include "platform/types.hpp"
+#include "vehicles/gun_links.hpp"
 
 namespace engine {
 class FieldTable;
 }
 
-class FX_laser : public engine::Component {
+class FX_laser : public engine::Component, public LaserBeam {
 public:
     FX_laser();
+    // The gun hands the beam its locked target every frame.
+    void setTarget(engine::ObjectHandle t) override { target = t; }
 
     engine::ObjectHandle target; // the locked vehicle's root, set every frame by the gun
     bool lasing = false;         // the beam is on and burns

@@ -8,8 +8,10 @@
 #include "vehicles/fx_shield.hpp"
 #include "vehicles/fx_tracer.hpp"
 #include "vehicles/player_collider_friction.hpp"
+#include "vehicles/player_hover_gun.hpp"
 #include "vehicles/player_hover_movement.hpp"
 #include "vehicles/player_tank_movement.hpp"
+#include "vehicles/player_tank_turret.hpp"
 #include "vehicles/tank_turret_parts.hpp"
 #include "vehicles/track_suspension.hpp"
 #include "vehicles/vehicle_stats.hpp"
@@ -35,4 +37,6 @@ void registerVehicleComponents(engine::ComponentRegistry& registry)
     registry.add<player_mantlet>("player_mantlet");
     track_suspension::describe(registry.add<track_suspension>("track_suspension"));
     player_hover_movement::describe(registry.add<player_hover_movement>("player_hover_movement"));
+    player_tank_turret::describe(registry.add<player_tank_turret>("player_tank_turret"));
+    player_hover_gun::describe(registry.add<player_hover_gun>("player_hover_gun"));
 }

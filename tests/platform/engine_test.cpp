@@ -129,6 +129,19 @@ TEST_F(EngineTest, LifecycleRunsInOrderAndDisabledComponentsRest)
     EXPECT_EQ(p->log, "awake enable start disable enable "); // destroy waits for the end of the frame
 }
 
+TEST_F(EngineTest, AnObjectSwitchedOffAndOnAgainEnablesItsComponentsAgain)
+{
+    Probe* p = makeProbe();
+    frames(1);
+    p->gameObject().setActive(false);
+    p->gameObject().setActive(true);
+    EXPECT_EQ(p->log, "awake enable start disable enable ");
+    p->setEnabled(false);
+    p->gameObject().setActive(false);
+    p->gameObject().setActive(true);
+    EXPECT_EQ(p->log, "awake enable start disable enable disable ") << "a switched-off component stays off";
+}
+
 TEST_F(EngineTest, ScenesLoadWithFieldsReferencesAndSurvivors)
 {
     writeScene("one", R"({"objects": [

@@ -112,6 +112,22 @@ TEST_F(PhysicsComponents, DestroyedBodiesLeaveTheWorld)
     EXPECT_EQ(hit->object->name(), "ground");
 }
 
+TEST_F(PhysicsComponents, ABodySwitchedOffAndOnAgainRejoinsTheWorld)
+{
+    tank->setActive(false);
+    frames(1);
+    EXPECT_EQ(eng->physics().world().bodyCount(), 0);
+    EXPECT_EQ(engine::raycast({0, 5, 0}, {0, -1, 0}, 20)->object->name(), "ground");
+    tank->setActive(true);
+    tank->setPosition({5, 3, 0});
+    frames(60);
+    EXPECT_EQ(eng->physics().world().bodyCount(), 1);
+    auto hit = engine::raycast({5, 10, 0}, {0, -1, 0}, 20);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object, tank) << "its colliders came back with it";
+    EXPECT_LT(tank->position().y, 1.0f) << "and it fell back onto the ground";
+}
+
 TEST_F(PhysicsComponents, EachColliderGripsWithItsOwnCopyOfASurface)
 {
     eng->resources().addPhysicMaterialProvider([](std::string_view p) {
