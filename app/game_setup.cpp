@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ai/ai_components.hpp"
 #include "assets/control_pictures.hpp"
 #include "assets/map_builder.hpp"
 #include "assets/materials.hpp"
@@ -10,19 +11,30 @@
 #include "platform/audio_clip.hpp"
 #include "battle/battle_components.hpp"
 #include "controls/controls_components.hpp"
+#include "controls/input_main.hpp"
+#include "platform/component_registry.hpp"
 #include "flow/flow_components.hpp"
 #include "platform/engine.hpp"
 #include "platform/platform_components.hpp"
 #include "platform/resources.hpp"
 #include "vehicles/vehicle_components.hpp"
 
-void setupGame(engine::Engine& e)
+void setupGame(engine::Engine& e, const GameSettings& settings)
 {
     engine::registerPlatformComponents(e.registry());
     registerFlowComponents(e.registry());
     registerVehicleComponents(e.registry());
     registerBattleComponents(e.registry());
     registerControlsComponents(e.registry());
+    registerAiComponents(e.registry());
+    if (settings.autopilot) {
+        // Every battle's controls hand the player's vehicle to the autopilot.
+        InputMain::describe(e.registry().addFactory("InputMain", [] {
+            auto controls = std::make_unique<InputMain>();
+            controls->autopilot = true;
+            return controls;
+        }));
+    }
     e.resources().addClipProvider([](std::string_view path) -> std::shared_ptr<engine::AudioClip> {
         if (!path.starts_with("music/")) return synthesizeClip(path);
         // Music loops take a few milliseconds each to make: make them when they first play.

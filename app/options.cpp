@@ -8,7 +8,7 @@
 
 const char* const kUsage =
     "usage: zolt [--headless] [--prefs PATH] [--seed N] [--size WxH] [--scene NAME]\n"
-    "            [--seconds S] [--script FILE] [--screenshot-dir DIR] [--clock TIME]\n"
+    "            [--seconds S] [--script FILE] [--screenshot-dir DIR] [--clock TIME] [--autopilot]\n"
     "       zolt prefs dump --prefs PATH\n"
     "       zolt prefs set --prefs PATH KEY int|float|string VALUE\n"
     "       zolt inspect SCENE [--target N]\n"
@@ -24,6 +24,9 @@ const char* const kUsage =
     "  --screenshot-dir D where a script's screenshots go (default: the current folder)\n"
     "  --clock TIME       start the game's local clock at TIME, e.g. 2026-12-24T18:30:00+01:00;\n"
     "                     it then runs on the game's unscaled time\n"
+    "  --autopilot        the player's vehicle drives and shoots itself in every battle, by the\n"
+    "                     bots' logic and through the player's controls (a demo to watch, or a\n"
+    "                     whole battle headless)\n"
     "  --help             this text\n";
 
 std::optional<uint64_t> parseSeed(const std::string& text)
@@ -62,6 +65,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         };
         if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--autopilot") {
+            o.autopilot = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--prefs") {

@@ -16,6 +16,7 @@ struct Options {
     std::optional<std::filesystem::path> script;
     std::filesystem::path screenshotDir = ".";
     std::optional<std::string> clock; // the local time the game's clock starts at
+    bool autopilot = false;       // the player's vehicle drives itself in battles
     bool help = false;
 };
 

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 
+#include "ai/ai_components.hpp"
 #include "assets/vehicle_plan.hpp"
 #include "controls/camera_movement.hpp"
 #include "platform/engine.hpp"
@@ -203,7 +204,10 @@ bool buildVehicleModel(std::string_view path, engine::GameObject* root)
     std::string_view code;
     bool playable = false;
     if (!parse(path, code, playable)) return false;
-    if (root) build(*vehicleRow(code), model(code)->plan, playable, *root);
+    if (!root) return true;
+    build(*vehicleRow(code), model(code)->plan, playable, *root);
+    // A bot drives and shoots on its own.
+    if (!playable) equipBot(*root, model(code)->info);
     return true;
 }
 

@@ -24,6 +24,9 @@ public:
     void setPitch(float p);
     bool loop() const { return m_loop; }
     void setLoop(bool on);
+    // A sound heard from its place in the world, fading with distance beyond minDistance
+    // (the vehicles' engines and guns); off: heard everywhere alike.
+    void setDistanceRolloff(bool on, float minDistance);
 
     void play();
     void pause();

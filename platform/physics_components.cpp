@@ -17,6 +17,17 @@ FrictionCombine parseCombine(const std::string& s)
     return FrictionCombine::Average;
 }
 
+const char* combineName(FrictionCombine c)
+{
+    switch (c) {
+    case FrictionCombine::Minimum: return "minimum";
+    case FrictionCombine::Multiply: return "multiply";
+    case FrictionCombine::Maximum: return "maximum";
+    case FrictionCombine::Average: break;
+    }
+    return "average";
+}
+
 Vec3 absScale(Vec3 s) { return glm::abs(s); }
 
 // The physics of the engine the component lives in.
@@ -29,6 +40,9 @@ PhysicsBridge& physics(const Component& c) { return c.engine().physics(); }
 void Collider::setMaterial(const PhysicMaterial& m)
 {
     m_material = m;
+    // Kept as the scene fields too, so a material set before the collider wakes survives it.
+    m_friction = m.dynamicFriction;
+    m_frictionCombine = combineName(m.frictionCombine);
     if (m_id != kNoCollider) {
         physics(*this).world().setFriction(m_id, m.dynamicFriction);
         physics(*this).world().setFrictionCombine(m_id, m.frictionCombine);
