@@ -7,6 +7,7 @@
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
 
+#include "ai/ai_gun.hpp"
 #include "ai/ai_hover_gun.hpp"
 #include "ai/ai_hover_movement.hpp"
 #include "ai/ai_tank_movement.hpp"
@@ -201,4 +202,59 @@ TEST_F(Bots, AGunNeverTakesItsOwnTeamNorADeadPlayer)
     EXPECT_FALSE(b->getComponentInChildren<AI_hover_gun>()->target.alive());
     EXPECT_EQ(a->getComponent<vehicle_stats>()->health, a->getComponent<vehicle_stats>()->maxHP);
     EXPECT_EQ(b->getComponent<vehicle_stats>()->health, b->getComponent<vehicle_stats>()->maxHP);
+}
+
+TEST_F(Bots, ThePauseSwitchesEveryBotDriverAndGunOffAndBackOn)
+{
+    load("TDM_mars");
+    ASSERT_TRUE(runUntil([&] { return eng->scene().findAllWithTag("BOT").size() == 7; }, 9.0));
+    frames(2);
+    const auto botParts = [&] {
+        std::vector<engine::Component*> parts;
+        for (auto* c : eng->scene().findObjectsOfType<ai_movement>()) parts.push_back(c);
+        for (auto* c : eng->scene().findObjectsOfType<ai_gun>()) parts.push_back(c);
+        return parts;
+    };
+    ASSERT_EQ(botParts().size(), 14u) << "a driver and a gun on each bot";
+    pressPause();
+    ASSERT_EQ(eng->time().timeScale, 0.f);
+    for (auto* c : botParts()) EXPECT_FALSE(c->enabled()) << c->typeName();
+    frames(2);
+    const auto cont = controlAt("continue");
+    ASSERT_TRUE(cont);
+    click(*cont);
+    ASSERT_EQ(eng->time().timeScale, 1.f);
+    for (auto* c : botParts()) EXPECT_TRUE(c->enabled()) << c->typeName();
+}
+
+TEST_F(Bots, ATankThatBumpsIntoABotRePlansOnlyWhenItStillStandsAhead3sLater)
+{
+    for (const bool goesAway : {false, true}) {
+        SCOPED_TRACE(goesAway ? "the other bot drives off" : "the other bot stays");
+        loadQuiet("TDM_mars");
+        const engine::GameObject* field = eng->scene().find("node06");
+        ASSERT_NE(field, nullptr);
+        const engine::Vec3 at = field->position() + engine::Vec3(0, 0.5f, 0);
+        engine::GameObject* a = place("t1", at, 90);
+        engine::GameObject* b = place("t1", at + engine::Vec3(6, 0, 0), 0);
+        ASSERT_TRUE(a && b);
+        auto* drive = a->getComponent<AI_tank_movement>();
+        b->getComponent<ai_movement>()->destination_tactic = "stand";
+        drive->destination_tactic = "stand"; // re-plans only restore the cruising speed
+        runGame(1.1);                          // past its own first plan
+        drive->cancelInvoke("unstuck");        // the bump alone decides here
+        // A route straight through the other bot, driven slower than cruising.
+        drive->path = {at + engine::Vec3(40, 0, 0)};
+        drive->movSpeed = 8;
+        ASSERT_TRUE(runUntil([&] { return drive->isInvoking("letscheckThisGuy"); }, 4.0)) << "no touch";
+        if (goesAway) b->setPosition(at + engine::Vec3(0, 0, 30));
+        runGame(2.9);
+        EXPECT_EQ(drive->movSpeed, 8.f) << "too early";
+        runGame(0.2);
+        if (goesAway)
+            EXPECT_EQ(drive->movSpeed, 8.f) << "no bot ahead any more: nothing changes";
+        else
+            EXPECT_FLOAT_EQ(drive->movSpeed, 26.6f) << "still a bot ahead: a new plan at cruising speed";
+        eng->scene().clearAll();
+    }
 }
