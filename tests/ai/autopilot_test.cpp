@@ -55,8 +55,11 @@ struct Untouched {
 
 } // namespace
 
-TEST_F(Autopilot, DrivesThePlayersVehicleThroughTheControlsOnly)
+class AutopilotDrives : public Autopilot, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(AutopilotDrives, ThePlayersVehicleThroughTheControlsOnly)
 {
+    Zolt::playerVehicle = GetParam();
     load("TDM_mars");
     auto* controls = rig ? eng->scene().findObjectOfType<InputMain>() : nullptr;
     ASSERT_NE(controls, nullptr);
@@ -65,6 +68,7 @@ TEST_F(Autopilot, DrivesThePlayersVehicleThroughTheControlsOnly)
     ASSERT_NE(pilot, nullptr) << "the battle's controls carry the autopilot";
     untilPlayerSpawned();
 
+    ASSERT_EQ(player()->getComponent<vehicle_stats>()->prefabFolder, GetParam());
     std::set<int> directions, aims;
     const float startYaw = rig->eulerAngles().y;
     bool rigTurned = false, decidedAlone = true;
@@ -93,6 +97,8 @@ TEST_F(Autopilot, DrivesThePlayersVehicleThroughTheControlsOnly)
     EXPECT_TRUE(aims.count(1) || aims.count(-1)) << "the aim pad was used";
     EXPECT_TRUE(rigTurned) << "the camera rig turned with the aim pad";
 }
+
+INSTANTIATE_TEST_SUITE_P(TankAndHover, AutopilotDrives, ::testing::Values("t1", "h1"));
 
 TEST_F(Autopilot, LeavesTheControlsToThePlayerWhilePaused)
 {
