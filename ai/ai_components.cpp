@@ -7,14 +7,7 @@
 #include "ai/ai_tank_turret.hpp"
 #include "assets/vehicle_models.hpp"
 #include "platform/component_registry.hpp"
-#include "platform/engine.hpp"
 #include "platform/game_object.hpp"
-#include "platform/physics_components.hpp"
-#include "platform/resources.hpp"
-
-namespace {
-constexpr float kBotTrackGrip = 0.15f;
-}
 
 void registerAiComponents(engine::ComponentRegistry& r)
 {
@@ -32,11 +25,6 @@ void equipBot(engine::GameObject& root, const VehicleModelInfo& model)
         return p ? root.find(p->path) : nullptr;
     };
     if (model.kind == VehicleKind::Tank) {
-        // A bot's tracks barely grip: it turns on the spot and slides off walls with the same
-        // forces as the player's tank, whose tracks slide while a direction is held, yet it
-        // does not drift far sideways into the pits at a bend.
-        for (auto* c : root.getComponentsInChildren<engine::Collider>())
-            c->setMaterial({kBotTrackGrip, engine::FrictionCombine::Minimum});
         root.addComponent<AI_tank_movement>();
         if (engine::GameObject* turret = at(VehiclePartRole::Turret))
             turret->addComponent<AI_tank_turret>()->barrelPos = at(VehiclePartRole::BarrelPos);

@@ -5,12 +5,11 @@
 #include "platform/component_registry.hpp"
 #include "platform/engine.hpp"
 #include "platform/euler.hpp"
-#include "platform/physics_bridge.hpp"
-#include "platform/physics_world.hpp"
 #include "platform/game_object.hpp"
 #include "platform/render_components.hpp"
 #include "platform/physics_components.hpp"
 #include "state/zolt.hpp"
+#include "vehicles/vehicle_drive.hpp"
 #include "vehicles/vehicle_stats.hpp"
 
 void AI_hover_movement::describe(engine::FieldTable& f)
@@ -71,8 +70,7 @@ void AI_hover_movement::fixedUpdate()
     }
 
     // The hover's own hull never holds it up.
-    if (const auto hit = engine().physics().world().raycast(gameObject().position(), {0, -1, 0}, 2.0f, rb->id()))
-        rb->addRelativeForce({0, ai::hoverLift(hit->distance, random().range(0, 5)), 0});
+    if (const auto h = heightAboveGround(*rb, 2.0f)) rb->addRelativeForce({0, ai::hoverLift(*h, random().range(0, 5)), 0});
 
     const ai::Lean lean = ai::hoverLean({throttleZ, throttleX});
     const float yaw = gameObject().localEulerAngles().y;

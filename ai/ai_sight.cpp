@@ -40,6 +40,9 @@ bool inSight(engine::Vec3 from, const engine::GameObject& vehicle, const engine:
         const auto hit = engine::raycast(origin, glm::normalize(dir), kSightRange);
         if (!hit) return true;
         if (hit->object == &vehicle) return true;
+        // The ray aims at the vehicle's root, which need not lie inside one of its colliders: what
+        // the ray meets only beyond that point stands behind the vehicle, not in the way.
+        if (hit->distance >= glm::length(dir) - 0.05f) return true;
         if (!self || hit->object != self) return false;
         origin = hit->point + glm::normalize(dir) * 0.05f;
     }

@@ -16,8 +16,8 @@ namespace ai {
 // player's vehicle when it is alive and on the other team.
 std::vector<engine::GameObject*> enemiesOf(engine::Scene& scene, int ownTeam);
 
-// Whether a ray from `from` to the vehicle's position meets the vehicle first (or nothing at all).
-// `self`, the looking vehicle, never blocks its own view.
+// Whether a ray from `from` to the vehicle's position meets the vehicle first, or nothing before
+// that position. `self`, the looking vehicle, never blocks its own view.
 bool inSight(engine::Vec3 from, const engine::GameObject& vehicle, const engine::GameObject* self);
 
 // The enemy a gun takes: the visible ones seen from lookPoint, the nearest to gunPosition.

@@ -5,6 +5,7 @@
 #include "platform/game_object.hpp"
 #include "platform/physics_components.hpp"
 #include "state/zolt.hpp"
+#include "vehicles/vehicle_drive.hpp"
 #include "vehicles/vehicle_stats.hpp"
 
 AI_tank_movement::AI_tank_movement() { ZOLT_CALLABLE(letscheckThisGuy); }
@@ -47,7 +48,7 @@ void AI_tank_movement::fixedUpdate()
         passPoint(DistToMoveOn);
     }
     // In the air the tank is pulled down harder, so it never floats off a ramp.
-    if (!rb->sweepTest({0, -1, 0}, 0.2f)) rb->addForce({0, -20, 0});
+    holdToGround(*rb);
 }
 
 bool AI_tank_movement::wayBlocked()

@@ -4,8 +4,10 @@
 
 #include "ai/ai_components.hpp"
 #include "assets/control_pictures.hpp"
+#include "assets/first_run_demo.hpp"
 #include "assets/map_builder.hpp"
 #include "assets/materials.hpp"
+#include "assets/menu_pictures.hpp"
 #include "assets/sound_synth.hpp"
 #include "assets/vehicle_models.hpp"
 #include "platform/audio_clip.hpp"
@@ -14,6 +16,7 @@
 #include "controls/input_main.hpp"
 #include "platform/component_registry.hpp"
 #include "flow/flow_components.hpp"
+#include "menus/menu_screens_components.hpp"
 #include "platform/engine.hpp"
 #include "platform/platform_components.hpp"
 #include "platform/resources.hpp"
@@ -26,6 +29,7 @@ void setupGame(engine::Engine& e, const GameSettings& settings)
     registerVehicleComponents(e.registry());
     registerBattleComponents(e.registry());
     registerControlsComponents(e.registry());
+    registerMenuScreenComponents(e.registry());
     registerAiComponents(e.registry());
     if (settings.autopilot) {
         // Every battle's controls hand the player's vehicle to the autopilot.
@@ -49,5 +53,7 @@ void setupGame(engine::Engine& e, const GameSettings& settings)
     e.resources().addPhysicMaterialProvider([](std::string_view path) { return makePhysicMaterial(path); });
     addVehicleModels(e.resources());
     addControlPictures(e.resources());
+    addMenuPictures(e.resources());
+    addFirstRunDemo(e.resources());
     MapBuilder::registerWith(e.resources());
 }

@@ -15,7 +15,13 @@
 #include "platform/resources.hpp"
 #include "platform/scene.hpp"
 #include "platform/texture.hpp"
+#include "vehicles/avoid_flip.hpp"
 #include "vehicles/fx_shield.hpp"
+#include "vehicles/player_collider_friction.hpp"
+#include "vehicles/player_hover_movement.hpp"
+#include "vehicles/player_tank_movement.hpp"
+#include "vehicles/tank_turret_parts.hpp"
+#include "vehicles/track_suspension.hpp"
 #include "vehicles/vehicle_stats.hpp"
 
 namespace {
@@ -119,6 +125,45 @@ void exhaust(engine::ParticleSystem& ps)
     s.endColor = Color::from255(60, 120, 255, 0);
 }
 
+// The collider of a plan node. A tank's colliders meet the ground with the lower of the two
+// grips, so the grip the friction switch gives back is the ground's, before and after a slide.
+// A bot's tracks always slide, as the player's do while a direction is held: bots drive and turn
+// with the same forces and have no grip switch.
+void collide(engine::GameObject& o, const VehicleNode& n, bool playable)
+{
+    engine::Collider* c = nullptr;
+    if (n.colliderRadius > 0) {
+        auto* s = o.addComponent<engine::SphereCollider>();
+        s->radius = n.colliderRadius;
+        c = s;
+    } else {
+        auto* b = o.addComponent<engine::BoxCollider>();
+        b->size = n.colliderSize;
+        c = b;
+    }
+    if (n.colliderGrips)
+        c->setMaterial({playable ? c->material().dynamicFriction : 0.0f, engine::FrictionCombine::Minimum});
+}
+
+// What drives a model. Every tank rides on its track springs and never tips past 45 degrees; the
+// player's tank adds its driving, the track grip switch, the turret that follows the camera and the
+// level-holding mantlet; the player's hover its driving. The bots' own driving comes with them.
+void drivers(const VehicleRow& row, const VehiclePlan& plan, bool playable, engine::GameObject& root)
+{
+    if (row.kind == VehicleKind::Tank) {
+        root.addComponent<track_suspension>()->clearance = plan.trackClearance;
+        // The player's upright reset looks at the tilt before the limiter has clamped it.
+        if (playable) root.addComponent<player_tank_movement>();
+        root.addComponent<avoid_flip>();
+        if (!playable) return;
+        if (engine::GameObject* body = root.find("body")) body->addComponent<player_colliderFriction>();
+        if (engine::GameObject* turret = root.find("turret")) turret->addComponent<player_tank_faketurret>();
+        if (engine::GameObject* mantlet = root.find("turret/mantlet")) mantlet->addComponent<player_mantlet>();
+    } else if (row.kind == VehicleKind::Hover && playable) {
+        root.addComponent<player_hover_movement>();
+    }
+}
+
 void build(const VehicleRow& row, const VehiclePlan& plan, bool playable, engine::GameObject& root)
 {
     engine::Engine& e = engine::Engine::current();
@@ -127,7 +172,7 @@ void build(const VehicleRow& row, const VehiclePlan& plan, bool playable, engine
     auto* body = root.addComponent<engine::Rigidbody>();
     body->mass = row.mass;
     // Damping keeps a vehicle from gliding on forever; the driving forces are tuned against it.
-    body->drag = row.kind == VehicleKind::Hover ? 1.5f : 2.0f;
+    body->drag = row.kind == VehicleKind::Hover ? 2.5f : 2.0f;
     body->angularDrag = 4.0f;
 
     auto* stats = root.addComponent<vehicle_stats>();
@@ -155,11 +200,12 @@ void build(const VehicleRow& row, const VehiclePlan& plan, bool playable, engine
             r->setMesh(n.mesh);
             dress(*r, n, e.resources());
         }
-        if (n.collider) o->addComponent<engine::BoxCollider>()->size = n.colliderSize;
+        if (n.collider) collide(*o, n, playable);
         if (n.exhaustStream) exhaust(*o->addComponent<engine::ParticleSystem>());
         if (n.look == VehicleLook::Shield) o->addComponent<FX_shield>();
         made.push_back(o);
     }
+    drivers(row, plan, playable, root);
 }
 
 // "prefabs/vehicle/<code>/playable" or ".../AI": the code and whether it is the player's model.

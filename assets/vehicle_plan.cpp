@@ -89,6 +89,7 @@ private:
 class Planner {
 public:
     explicit Planner(VehiclePlan& plan) : m_plan(plan) {}
+    VehiclePlan& plan() { return m_plan; }
 
     int add(std::string name, int parent, Vec3 at, VehiclePartRole role = VehiclePartRole::Part)
     {
@@ -115,6 +116,27 @@ public:
     {
         (*this)[i].collider = true;
         (*this)[i].colliderSize = size;
+    }
+    // A body's bumpers: spheres along a box of the given size centred at `at`, sitting on its
+    // bottom (they may stand out above it, never below it or past its ends), `rows` along the
+    // length and `columns` across. Spheres keep their bounds tight at any tilt, so a vehicle on
+    // sloped ground is not tested against the ground triangles under a box's corners, which is
+    // what makes boxes costly there; and each collider costs a search of the ground every step,
+    // so a vehicle carries few.
+    void bumpers(int parent, Vec3 at, Vec3 size, int rows, int columns)
+    {
+        const float r = std::min({size.x / (2.0f * float(columns)), size.y * 0.75f, size.z / (2.0f * float(rows))});
+        const float y = at.y - size.y * 0.5f + r;
+        int n = 0;
+        for (int c = 0; c < columns; ++c)
+            for (int row = 0; row < rows; ++row) {
+                const float x = columns == 1 ? 0.0f : (size.x * 0.5f - r) * (2.0f * float(c) / float(columns - 1) - 1);
+                const float z = rows == 1 ? 0.0f : (size.z * 0.5f - r) * (2.0f * float(row) / float(rows - 1) - 1);
+                const int b = add("bumper_" + std::to_string(++n), parent, Vec3(at.x + x, y, at.z + z));
+                collide(b, Vec3(2 * r));
+                (*this)[b].colliderRadius = r;
+                (*this)[b].colliderGrips = true;
+            }
     }
     // The team light: a small glowing block.
     int teamLight(int parent, Vec3 at, Vec3 size)
@@ -168,6 +190,7 @@ void planTank(const VehicleRow& row, Planner& p)
     const auto fromGround = [&](Vec3 v) { return Vec3(v.x, v.y - rootY, v.z); };
 
     const int body = p.add("body", -1, Vec3(0), VehiclePartRole::Chassis);
+    p.plan().trackClearance = kTrackClearance;
 
     // Hull: the deck over the tracks with its sloped nose, the lower hull between the tracks.
     {
@@ -179,8 +202,12 @@ void planTank(const VehicleRow& row, Planner& p)
         const float lowH = deckBottom - 0.15f;
         k.box(Vec3(W - 2 * tw, lowH, L * 0.86f), Vec3(0, 0.15f + lowH * 0.5f - rootY, 0));
         k.box(Vec3(W * 0.8f, Hh * 0.55f, 0.12f), Vec3(0, cy - Hh * 0.1f, -L * 0.5f - 0.06f)); // rear plate
-        const int hull = p.part("hull", body, at, k, VehicleLook::Paint, 1);
-        p.collide(hull, Vec3(W, deckTop - colliderBottom, L));
+        p.part("hull", body, at, k, VehicleLook::Paint, 1);
+        // The hull meets walls and other vehicles with a bumper at each end of the deck and the
+        // track ends at its corners; all ride above the ground on the track springs and meet it
+        // only on a crest or a hard landing.
+        p.bumpers(body, fromGround(Vec3(0, (deckBottom + deckTop) * 0.5f + kTrackClearance, 0)),
+                  Vec3(W, deckTop - deckBottom, L), 2, 1);
     }
 
     // Tracks: rounded belts the full height of the running gear, road wheels on the outside.
@@ -195,7 +222,18 @@ void planTank(const VehicleRow& row, Planner& p)
         const int track = p.part(side < 0 ? "track_left" : "track_right", body, at, belt, VehicleLook::Track, 0,
                                  VehiclePartRole::Track);
         p[track].side = side;
-        p.collide(track, Vec3(tw, th, Lt));
+        // The round ends of the belt carry the tank: one sphere each, riding kTrackClearance above
+        // the drawn belt on the track springs. Their material is the tracks' grip.
+        const float end_r = std::min(th * 0.5f, 0.25f);
+        for (int end : {-1, 1}) {
+            const int c = p.add(std::string(side < 0 ? "contact_left_" : "contact_right_") + (end < 0 ? "rear" : "front"),
+                                body,
+                                fromGround(Vec3(side * (W * 0.5f - tw * 0.5f), end_r + kTrackClearance,
+                                                end * (Lt * 0.5f - end_r))));
+            p.collide(c, Vec3(2 * end_r));
+            p[c].colliderRadius = end_r;
+            p[c].colliderGrips = true;
+        }
         Kit wheels;
         const int n = std::max(3, static_cast<int>(std::round((Lt - th) / (th * 0.85f))) + 1);
         for (int i = 0; i < n; ++i) {
@@ -313,8 +351,8 @@ void planHover(const VehicleRow& row, Planner& p)
             k.slope(Vec3(W, Hh, s.nose), Vec3(0, 0, L * 0.5f - s.nose * 0.5f), true);
             k.slope(Vec3(W * 0.6f, Hh * 0.4f, 0.5f), Vec3(0, Hh * 0.7f, -L * 0.5f + s.nose * 0.2f + 0.6f), false);
         }
-        const int hull = p.part("hull", body, Vec3(0), k, VehicleLook::Paint, 1);
-        p.collide(hull, Vec3(W, Hh, L));
+        p.part("hull", body, Vec3(0), k, VehicleLook::Paint, 1);
+        p.bumpers(body, Vec3(0), Vec3(W, Hh, L), 2, 2);
     }
     // A trim band around the hull in the second paint layer.
     {
@@ -402,8 +440,8 @@ void planSpider(const VehicleRow& row, Planner& p)
         k.ellipsoid(Vec3(W, Hh, L), Vec3(0));
         k.box(Vec3(W * 0.8f, Hh * 0.35f, L * 0.8f), Vec3(0, -Hh * 0.2f, 0));
         k.oval(W * 0.6f, Hh * 0.2f, L * 0.55f, Vec3(0, Hh * 0.42f, -L * 0.05f));
-        const int hull = p.part("hull", body, Vec3(0), k, VehicleLook::Paint, 1);
-        p.collide(hull, Vec3(W, Hh, L));
+        p.part("hull", body, Vec3(0), k, VehicleLook::Paint, 1);
+        p.bumpers(body, Vec3(0), Vec3(W, Hh, L), 2, 2);
     }
     // The legs carry no colliders of their own: one box from the belly to the ground stands for them.
     {

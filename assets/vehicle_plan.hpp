@@ -27,11 +27,17 @@ struct VehicleNode {
     int phase = 0;
     bool collider = false;      // a box collider of size colliderSize on this object
     engine::Vec3 colliderSize{0};
+    float colliderRadius = 0;   // > 0: the collider is a sphere of this radius instead
+    bool colliderGrips = false; // a ground contact: its grip is the lower of its own and the ground's
     bool exhaustStream = false; // a particle stream along the object's forward axis
 };
 
+// How far a tank's colliders ride above its drawn tracks on the track springs.
+inline constexpr float kTrackClearance = 0.2f;
+
 struct VehiclePlan {
     std::vector<VehicleNode> nodes; // parents before children
+    float trackClearance = 0;       // tanks: the track springs' clearance (0: no springs)
 };
 
 // The plan of a table row.

@@ -42,7 +42,9 @@ void LocalClock::startAt(TimePoint start, double gameSeconds)
 
 std::string LocalClock::format(TimePoint t)
 {
-    const std::time_t tt = system_clock::to_time_t(t);
+    // Straight from the seconds: going through the system clock's nanoseconds would overflow
+    // for instants past the year 2262.
+    const std::time_t tt = std::time_t(t.time_since_epoch().count());
     std::tm local{};
     localtime_r(&tt, &local);
     long off = local.tm_gmtoff;

@@ -1,5 +1,7 @@
 #include "platform/physics_components.hpp"
 
+#include <algorithm>
+
 #include "platform/engine.hpp"
 #include "platform/game_object.hpp"
 #include "platform/mesh.hpp"
@@ -36,6 +38,17 @@ PhysicsBridge& physics(const Component& c) { return c.engine().physics(); }
 } // namespace
 
 // --- colliders ---------------------------------------------------------------------------
+
+float combinedFriction(const PhysicMaterial& a, const PhysicMaterial& b)
+{
+    switch (std::max(a.frictionCombine, b.frictionCombine)) {
+    case FrictionCombine::Average: break;
+    case FrictionCombine::Minimum: return std::min(a.dynamicFriction, b.dynamicFriction);
+    case FrictionCombine::Multiply: return a.dynamicFriction * b.dynamicFriction;
+    case FrictionCombine::Maximum: return std::max(a.dynamicFriction, b.dynamicFriction);
+    }
+    return (a.dynamicFriction + b.dynamicFriction) * 0.5f;
+}
 
 void Collider::setMaterial(const PhysicMaterial& m)
 {
@@ -149,6 +162,23 @@ void Rigidbody::addTorque(Vec3 t)
 void Rigidbody::addRelativeTorque(Vec3 t)
 {
     if (m_id) physics(*this).world().addTorque(m_id, t, Space::Local);
+}
+void Rigidbody::addForceAtPosition(Vec3 f, Vec3 p)
+{
+    if (!m_id) return;
+    PhysicsWorld& w = physics(*this).world();
+    w.addForce(m_id, f, Space::World);
+    w.addTorque(m_id, glm::cross(p - w.worldCenterOfMass(m_id), f), Space::World);
+}
+Vec3 Rigidbody::worldCenterOfMass() const
+{
+    return m_id ? physics(*this).world().worldCenterOfMass(m_id) : gameObject().position();
+}
+Vec3 Rigidbody::pointVelocity(Vec3 p) const
+{
+    if (!m_id) return Vec3(0);
+    const PhysicsWorld& w = physics(*this).world();
+    return w.velocity(m_id) + glm::cross(w.angularVelocity(m_id), p - w.worldCenterOfMass(m_id));
 }
 void Rigidbody::addExplosionForce(float force, Vec3 centre, float radius, float up)
 {

@@ -22,6 +22,10 @@ struct PhysicMaterial {
     FrictionCombine frictionCombine = FrictionCombine::Average;
 };
 
+// The grip of two touching surfaces, as the physics combines them at every contact: of two
+// different combine modes the later one wins (Average < Minimum < Multiply < Maximum).
+float combinedFriction(const PhysicMaterial& a, const PhysicMaterial& b);
+
 class Collider : public Component {
 public:
     bool isTrigger() const { return m_isTrigger; }
@@ -129,6 +133,12 @@ public:
     void addRelativeForce(Vec3 force);
     void addTorque(Vec3 torque);
     void addRelativeTorque(Vec3 torque);
+    // A force acting at a world point: it pushes the body and turns it about its centre of mass.
+    void addForceAtPosition(Vec3 force, Vec3 worldPoint);
+    // Where the body turns about, in world space.
+    Vec3 worldCenterOfMass() const;
+    // The world velocity of a point moving with the body (its own travel plus its turning).
+    Vec3 pointVelocity(Vec3 worldPoint) const;
     // One push away from a blast; nothing outside the radius. The upward modifier lifts the push.
     void addExplosionForce(float force, Vec3 centre, float radius, float upwardsModifier = 0);
     Vec3 velocity() const;

@@ -433,7 +433,14 @@ void PhysicsWorld::setColliderLocalPose(ColliderId id, const Pose& localPose) {
     if (!validPose(localPose)) return w.warn("setColliderLocalPose: pose is not valid");
     BodyRec* b = w.body(c->body, "setColliderLocalPose");
     if (!b) return;
-    c->local = toBt(localPose);
+    // A body moved by hand touches every collider object below it without moving one on the body
+    // (a hover levelling itself each step): the same place again changes nothing, and rebuilding
+    // the body's compound for each of its colliders would cost more than the step.
+    const btTransform next = toBt(localPose);
+    if ((next.getOrigin() - c->local.getOrigin()).length2() < 1e-10f &&
+        std::abs(next.getRotation().dot(c->local.getRotation())) > 1.0f - 1e-7f)
+        return;
+    c->local = next;
     if (c->trigger) {
         w.syncTriggers(*b);
     } else {

@@ -2,6 +2,8 @@
 // contact and trigger reports gathered after each step.
 #include "platform/physics_world_impl.hpp"
 
+#include "platform/physics_components.hpp"
+
 #include <algorithm>
 #include <iostream>
 
@@ -28,17 +30,9 @@ using namespace physics_detail;
 namespace {
 
 float combinedFriction(const ColliderRec* a, const ColliderRec* b) {
-    const float fa = a ? a->friction : kDefaultFriction;
-    const float fb = b ? b->friction : kDefaultFriction;
-    const FrictionCombine ma = a ? a->combine : FrictionCombine::Average;
-    const FrictionCombine mb = b ? b->combine : FrictionCombine::Average;
-    switch (std::max(ma, mb)) {
-    case FrictionCombine::Average: return (fa + fb) * 0.5f;
-    case FrictionCombine::Minimum: return std::min(fa, fb);
-    case FrictionCombine::Multiply: return fa * fb;
-    case FrictionCombine::Maximum: return std::max(fa, fb);
-    }
-    return (fa + fb) * 0.5f;
+    const PhysicMaterial ma = a ? PhysicMaterial{a->friction, a->combine} : PhysicMaterial{kDefaultFriction, FrictionCombine::Average};
+    const PhysicMaterial mb = b ? PhysicMaterial{b->friction, b->combine} : PhysicMaterial{kDefaultFriction, FrictionCombine::Average};
+    return engine::combinedFriction(ma, mb);
 }
 
 // Bullet keeps one friction per object; ours is per collider, so after each pair's narrow phase

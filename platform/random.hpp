@@ -16,6 +16,7 @@ namespace stream {
 inline constexpr std::string_view loading = "loading";   // the loading cover's lines
 inline constexpr std::string_view spawning = "spawning"; // tiers, skins and spawn points
 inline constexpr std::string_view effects = "effects";   // particles, shakes and other looks
+inline constexpr std::string_view driving = "driving";   // the player's vehicle: the hover's bob
 inline constexpr std::string_view rewards = "rewards";   // reward rows and the reward box
 inline std::string bot(int index) { return "bot/" + std::to_string(index); }
 } // namespace stream

@@ -99,8 +99,8 @@ TEST_P(BotTrip, ReachesTheMarkerItChose)
 }
 
 INSTANTIATE_TEST_SUITE_P(EachMap, BotTrip,
-                         ::testing::Values(Trip{"TDM_mars", "t1"}, Trip{"TDM_mars", "h1"}, Trip{"TDM_ceres", "tn4"},
-                                           Trip{"TDM_ceres", "h1"}),
+                         ::testing::Values(Trip{"TDM_mars", "t1"}, Trip{"TDM_mars", "h1"}, Trip{"TDM_ceres", "t1"},
+                                           Trip{"TDM_ceres", "h1"}, Trip{"TDM_ceres", "ts3"}),
                          [](const auto& info) { return std::string(info.param.scene) + "_" + info.param.code; });
 
 TEST_F(Bots, ABoxedInTankRePlansUntilItGetsOut)
@@ -240,6 +240,7 @@ TEST_F(Bots, ATankThatBumpsIntoABotRePlansOnlyWhenItStillStandsAhead3sLater)
         ASSERT_TRUE(a && b);
         auto* drive = a->getComponent<AI_tank_movement>();
         b->getComponent<ai_movement>()->destination_tactic = "stand";
+        b->getComponent<engine::Rigidbody>()->setKinematic(true); // it stands its ground when pushed
         drive->destination_tactic = "stand"; // re-plans only restore the cruising speed
         runGame(1.1);                          // past its own first plan
         drive->cancelInvoke("unstuck");        // the bump alone decides here

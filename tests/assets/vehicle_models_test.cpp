@@ -235,7 +235,19 @@ TEST_F(VehicleModels, TanksHaveATurretWithAimingPointsAMantletAndTwoTracks)
             GameObject* o = part(root, t);
             ASSERT_NE(o, nullptr);
             EXPECT_EQ(depthBelow(o, root), 2);
-            EXPECT_NE(o->getComponent<engine::BoxCollider>(), nullptr); // the tracks are what grips
+            // The tracks grip through a sphere collider at each end of the belt, on a direct child of
+            // the chassis beside the track (the friction switch reaches it there).
+            int front = 0, rear = 0;
+            for (GameObject* c : o->parent()->children()) {
+                const auto* sphere = c->getComponent<engine::SphereCollider>();
+                if (!sphere || std::abs(c->localPosition().x - o->localPosition().x) > 0.05f) continue;
+                const float along = c->localPosition().z / vehicleRow(code)->shape.hull.z;
+                front += along > 0.3f;
+                rear += along < -0.3f;
+                EXPECT_LT(c->position().y - sphere->radius, o->position().y) << c->name(); // low on the belt
+            }
+            EXPECT_EQ(front, 1) << o->name();
+            EXPECT_EQ(rear, 1) << o->name();
             auto* r = o->getComponent<engine::MeshRenderer>();
             ASSERT_NE(r, nullptr);
             EXPECT_NE(r->material().texture, nullptr); // a belt texture to scroll
@@ -243,7 +255,7 @@ TEST_F(VehicleModels, TanksHaveATurretWithAimingPointsAMantletAndTwoTracks)
             sides.insert(t->side);
         }
         EXPECT_EQ(sides, (std::set<int>{-1, 1}));
-        // The friction switch works on the chassis' direct children: hull and tracks.
+        // The friction switch works on the chassis' direct children: the tracks and their ends.
         GameObject* chassis = part(root, info->first(VehiclePartRole::Chassis));
         ASSERT_NE(chassis, nullptr);
         EXPECT_EQ(chassis->parent(), root);

@@ -1,0 +1,20 @@
+#include "menus/menu_style.hpp"
+
+#include "platform/gui.hpp"
+#include "platform/texture.hpp"
+
+engine::GUIStyle menuStyle(const engine::Gui& gui, const std::shared_ptr<engine::Font>& font,
+                           const std::shared_ptr<engine::Texture>& block)
+{
+    engine::GUIStyle s = gui.defaultBox();
+    s.borderLeft = s.borderRight = s.borderTop = s.borderBottom = 0;
+    s.font = font;
+    s.alignment = engine::TextAnchor::MiddleCenter;
+    s.background = block;
+    return s;
+}
+
+void paint(engine::GUIStyle& style, engine::Color c)
+{
+    if (style.background) style.background->fill(c);
+}

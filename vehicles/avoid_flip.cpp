@@ -1,0 +1,14 @@
+#include "vehicles/avoid_flip.hpp"
+
+#include "platform/component_registry.hpp"
+#include "platform/game_object.hpp"
+#include "vehicles/drive_rules.hpp"
+
+void avoid_flip::describe(engine::FieldTable& f) { f.field("maxFlip", &avoid_flip::maxFlip); }
+
+void avoid_flip::fixedUpdate()
+{
+    const engine::Vec3 e = gameObject().eulerAngles();
+    const engine::Vec3 limited = limitTilt(e, maxFlip);
+    if (limited != e) gameObject().setEulerAngles(limited);
+}

@@ -1,0 +1,63 @@
+#include "vehicles/track_suspension.hpp"
+
+#include <cmath>
+
+#include "platform/component_registry.hpp"
+#include "platform/engine.hpp"
+#include "platform/game_object.hpp"
+#include "platform/physics_bridge.hpp"
+#include "platform/physics_components.hpp"
+#include "vehicles/drive_rules.hpp"
+
+void track_suspension::describe(engine::FieldTable& f)
+{
+    f.field("clearance", &track_suspension::clearance)
+        .field("sag", &track_suspension::sag)
+        .field("reach", &track_suspension::reach)
+        .field("dampingRatio", &track_suspension::dampingRatio);
+}
+
+void track_suspension::start()
+{
+    engine::GameObject& root = gameObject();
+    for (const engine::SphereCollider* s : root.getComponentsInChildren<engine::SphereCollider>()) {
+        if (s->isTrigger()) continue;
+        const engine::GameObject& o = s->gameObject();
+        const engine::Vec3 scale = glm::abs(o.lossyScale());
+        const float radius = s->radius * std::max({scale.x, scale.y, scale.z});
+        m_ends.push_back({o.handle(), root.inverseTransformPoint(o.transformPoint(s->center())), radius + clearance});
+    }
+}
+
+void track_suspension::fixedUpdate()
+{
+    m_grounded = 0;
+    auto* body = gameObject().getComponent<engine::Rigidbody>();
+    if (!body || !body->id() || m_ends.empty()) return;
+    engine::PhysicsBridge& physics = engine().physics();
+    const engine::GameObject& root = gameObject();
+    TrackContact c;
+    c.up = root.up();
+    c.gravity = body->useGravity ? physics.world().gravity() : engine::Vec3(0);
+    c.massShare = body->mass / float(m_ends.size());
+    c.stiffness = trackStiffness(c.massShare, 9.81f, sag);
+    c.damping = 2.0f * dampingRatio * std::sqrt(c.stiffness * c.massShare);
+    c.dt = engine().time().fixedDeltaTime;
+    for (const End& end : m_ends) {
+        const engine::Vec3 anchor = root.transformPoint(end.anchor);
+        const auto hit = physics.world().raycast(anchor, -c.up, end.rest + reach, body->id());
+        if (!hit) continue;
+        ++m_grounded;
+        engine::PhysicMaterial track, ground;
+        if (const engine::GameObject* o = end.object.get())
+            if (const auto* col = o->getComponent<engine::SphereCollider>()) track = col->material();
+        if (const engine::Collider* g = physics.collider(hit->collider)) ground = g->material();
+        c.distance = hit->distance;
+        c.rest = end.rest;
+        c.normal = hit->normal;
+        c.velocity = body->pointVelocity(hit->point);
+        c.grip = engine::combinedFriction(track, ground);
+        const TrackForces f = trackForces(c);
+        body->addForceAtPosition(f.spring + f.friction, hit->point);
+    }
+}
