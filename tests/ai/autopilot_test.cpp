@@ -3,6 +3,7 @@
 // special); the vehicle, the camera and the gun read it as they read a player.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 #include "ai/ai_autopilot.hpp"
@@ -25,8 +26,7 @@ protected:
         setupGame(*eng, GameSettings{true});
     }
     engine::GameObject* player() const { return eng->scene().findWithTag("player"); }
-    // The battle until the player's vehicle stands at its spawn point and counts as alive (as its
-    // own driving says at its first frame, where the tree has one).
+    // The battle until the player's vehicle stands at its spawn point and has said it is alive.
     void untilPlayerSpawned()
     {
         ASSERT_TRUE(runUntil([&] { return player() != nullptr; }, 9.0));
@@ -69,6 +69,8 @@ TEST_P(AutopilotDrives, ThePlayersVehicleThroughTheControlsOnly)
     untilPlayerSpawned();
 
     ASSERT_EQ(player()->getComponent<vehicle_stats>()->prefabFolder, GetParam());
+    const engine::ObjectHandle vehicle = player();
+    const engine::Vec3 spawnedAt = player()->position();
     std::set<int> directions, aims;
     const float startYaw = rig->eulerAngles().y;
     bool rigTurned = false, decidedAlone = true;
@@ -96,6 +98,11 @@ TEST_P(AutopilotDrives, ThePlayersVehicleThroughTheControlsOnly)
     EXPECT_TRUE(directions.count(0) || directions.count(1) || directions.count(7)) << "it drove forward";
     EXPECT_TRUE(aims.count(1) || aims.count(-1)) << "the aim pad was used";
     EXPECT_TRUE(rigTurned) << "the camera rig turned with the aim pad";
+    // Its own driving, reading that pad, took the vehicle off its spawn point.
+    if (vehicle.alive()) {
+        const engine::Vec3 d = vehicle->position() - spawnedAt;
+        EXPECT_GT(std::hypot(d.x, d.z), 5.f);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(TankAndHover, AutopilotDrives, ::testing::Values("t1", "h1"));
