@@ -12,8 +12,12 @@ public:
     // True once doThings has run in this scene; the spawn manager relies on the lists.
     bool collected() const { return m_collected; }
 
+    // A number for the next bot of this battle, naming its own random stream.
+    int takeBotNumber() { return m_nextBot++; }
+
     void start() override;
 
 private:
     bool m_collected = false;
+    int m_nextBot = 0;
 };

@@ -91,7 +91,7 @@ int runGame(const Options& o)
     }
 
     engine::Engine e({engine::assetRoot(), o.width, o.height, o.seed ? *o.seed : freshSeed()});
-    setupGame(e);
+    setupGame(e, GameSettings{o.autopilot});
     // A given start time makes the clock run on the game's own time, so a headless run replays.
     if (o.clock) e.clock().startAt(*engine::LocalClock::parse(*o.clock), e.time().unscaledTime);
     const std::string first = o.scene.empty() ? kStartScene : o.scene;

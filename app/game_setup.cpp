@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ai/ai_components.hpp"
 #include "assets/control_pictures.hpp"
 #include "assets/effect_prefabs.hpp"
 #include "assets/first_run_demo.hpp"
@@ -14,6 +15,8 @@
 #include "platform/audio_clip.hpp"
 #include "battle/battle_components.hpp"
 #include "controls/controls_components.hpp"
+#include "controls/input_main.hpp"
+#include "platform/component_registry.hpp"
 #include "flow/flow_components.hpp"
 #include "menus/menu_screens_components.hpp"
 #include "platform/engine.hpp"
@@ -21,7 +24,7 @@
 #include "platform/resources.hpp"
 #include "vehicles/vehicle_components.hpp"
 
-void setupGame(engine::Engine& e)
+void setupGame(engine::Engine& e, const GameSettings& settings)
 {
     engine::registerPlatformComponents(e.registry());
     registerFlowComponents(e.registry());
@@ -29,6 +32,15 @@ void setupGame(engine::Engine& e)
     registerBattleComponents(e.registry());
     registerControlsComponents(e.registry());
     registerMenuScreenComponents(e.registry());
+    registerAiComponents(e.registry());
+    if (settings.autopilot) {
+        // Every battle's controls hand the player's vehicle to the autopilot.
+        InputMain::describe(e.registry().addFactory("InputMain", [] {
+            auto controls = std::make_unique<InputMain>();
+            controls->autopilot = true;
+            return controls;
+        }));
+    }
     e.resources().addClipProvider([](std::string_view path) -> std::shared_ptr<engine::AudioClip> {
         if (!path.starts_with("music/")) return synthesizeClip(path);
         // Music loops take a few milliseconds each to make: make them when they first play.

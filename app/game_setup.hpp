@@ -5,4 +5,9 @@ namespace engine {
 class Engine;
 }
 
-void setupGame(engine::Engine& engine);
+// What the command line changes in the game itself.
+struct GameSettings {
+    bool autopilot = false; // the player's vehicle drives and shoots by the bots' logic
+};
+
+void setupGame(engine::Engine& engine, const GameSettings& settings = {});

@@ -9,7 +9,7 @@
 const char* const kUsage =
     "usage: zolt [--headless] [--prefs PATH] [--seed N] [--size WxH] [--scene NAME]\n"
     "            [--seconds S] [--script FILE] [--screenshot-dir DIR] [--clock TIME]\n"
-    "            [--target N]\n"
+    "            [--target N] [--autopilot]\n"
     "       zolt prefs dump --prefs PATH\n"
     "       zolt prefs set --prefs PATH KEY int|float|string VALUE\n"
     "       zolt inspect SCENE [--target N]\n"
@@ -27,6 +27,9 @@ const char* const kUsage =
     "                     it then runs on the game's unscaled time\n"
     "  --target N         the target score of the battle scene named by --scene, a whole number\n"
     "                     above 0 (default: the mode's first target, TDM 15, DOM 200, PUSH 1)\n"
+    "  --autopilot        the player's vehicle drives and shoots itself in every battle, by the\n"
+    "                     bots' logic and through the player's controls (a demo to watch, or a\n"
+    "                     whole battle headless)\n"
     "  --help             this text\n";
 
 std::optional<uint64_t> parseSeed(const std::string& text)
@@ -72,6 +75,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         };
         if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--autopilot") {
+            o.autopilot = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--prefs") {

@@ -17,6 +17,7 @@ struct Options {
     std::filesystem::path screenshotDir = ".";
     std::optional<std::string> clock; // the local time the game's clock starts at
     std::optional<int> target;        // the battle's target score; none: the mode's first target
+    bool autopilot = false;       // the player's vehicle drives itself in battles
     bool help = false;
 };
 

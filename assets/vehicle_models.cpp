@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "assets/vehicle_effects.hpp"
+#include "ai/ai_components.hpp"
 #include "assets/vehicle_plan.hpp"
 #include "controls/camera_movement.hpp"
 #include "platform/engine.hpp"
@@ -280,6 +281,8 @@ bool buildVehicleModel(std::string_view path, engine::GameObject* root)
     if (!root) return true;
     build(*vehicleRow(code), model(code)->plan, playable, *root);
     addVehicleEffects(*root, model(code)->info, playable);
+    // A bot drives and shoots on its own.
+    if (!playable) equipBot(*root, model(code)->info);
     return true;
 }
 

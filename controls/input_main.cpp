@@ -1,5 +1,7 @@
 #include "controls/input_main.hpp"
 
+#include "ai/ai_autopilot.hpp"
+
 #include "platform/audio_source.hpp"
 #include "platform/component_registry.hpp"
 #include "platform/engine.hpp"
@@ -33,7 +35,8 @@ void InputMain::describe(engine::FieldTable& f)
         .field("bottomDist", &InputMain::bottomDist)
         .field("infont", &InputMain::infont)
         .field("relSnd", &InputMain::relSnd)
-        .field("speSnd", &InputMain::speSnd);
+        .field("speSnd", &InputMain::speSnd)
+        .field("autopilot", &InputMain::autopilot);
 }
 
 void InputMain::awake()
@@ -43,6 +46,7 @@ void InputMain::awake()
     sh = int(Zolt::controllerSize * float(H));
     relCanSound = speCanSound = true;
     m_solid = engine::Texture::solid(Color::from255(30, 30, 30));
+    if (autopilot && !gameObject().getComponent<AI_autopilot>()) gameObject().addComponent<AI_autopilot>();
 }
 
 void InputMain::onEnable()
@@ -107,6 +111,8 @@ void InputMain::update()
     d.leftAlt = in.getKey("left alt");
     d.escape = in.getKey("escape");
     controls::applyDevices(f, d, Zolt::InputShowPause);
+    if (autopilot)
+        if (auto* pilot = gameObject().getComponent<AI_autopilot>()) pilot->drive(f);
 
     Zolt::InputLeft = f.direction;
     Zolt::InputRight = f.aim;

@@ -35,6 +35,9 @@ public:
     std::shared_ptr<engine::AudioClip> relSnd, speSnd;
     bool relCanSound = true;
     bool speCanSound = true;
+    // The player's vehicle is driven by the autopilot (zolt --autopilot): it fills the input
+    // after the fingers, keys and gamepad, in this same update, so everything reads it in step.
+    bool autopilot = false;
 
     // Re-arm the near-ready clicks; scheduled from the drawing 0.3 s after each click.
     void relCanSoundReset();

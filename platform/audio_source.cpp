@@ -38,6 +38,13 @@ void AudioSource::ensureVoice()
     a.setRolloff(m_voice, m_minDistance, m_maxDistance, m_spatialBlend > 0.5f);
 }
 
+void AudioSource::setDistanceRolloff(bool on, float minDistance)
+{
+    m_spatialBlend = on ? 1.f : 0.f;
+    m_minDistance = minDistance;
+    if (m_voice >= 0) engine().audio().setRolloff(m_voice, m_minDistance, m_maxDistance, on);
+}
+
 void AudioSource::awake()
 {
     ensureVoice();

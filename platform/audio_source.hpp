@@ -28,6 +28,9 @@ public:
     void setPlayOnAwake(bool on) { m_playOnAwake = on; }
     // Places the sound in the world: full volume within minDistance, rolling off beyond it.
     void setSpatial(float minDistance, float maxDistance);
+    // A sound heard from its place in the world, fading with distance beyond minDistance
+    // (the vehicles' engines and guns); off: heard everywhere alike.
+    void setDistanceRolloff(bool on, float minDistance);
 
     void play();
     void pause();

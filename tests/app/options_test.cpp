@@ -73,4 +73,8 @@ TEST(Options, BadValuesAreRefusedWithTheOptionNamed)
     ASSERT_TRUE(o) << error;
     EXPECT_EQ(o->seconds, 2.5);
     EXPECT_EQ(o->clock, "2026-12-24T18:30:00+01:00");
+    EXPECT_FALSE(o->autopilot) << "the player drives unless asked";
+    o = parseOptions({"--headless", "--autopilot", "--scene", "TDM_mars"}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_TRUE(o->autopilot);
 }

@@ -146,6 +146,9 @@ TEST_F(FxComponents, HoverStreamsGrowWithSpeedAndABotsEngineFollowsIt)
     engine::GameObject* v = eng->resources().instantiate("prefabs/vehicle/hs3/AI", engine::Vec3(0, 1, 0),
                                                          engine::Quat(1, 0, 0, 0));
     ASSERT_NE(v, nullptr);
+    // The bot's own driving stays off: the test moves the body itself.
+    for (auto* c : v->getComponentsInChildren<engine::Component>())
+        if (c->typeName().rfind("AI_", 0) == 0) c->setEnabled(false);
     frames(2);
     const auto engines = v->getComponentsInChildren<FX_hover_engine>();
     ASSERT_GE(engines.size(), 2u);

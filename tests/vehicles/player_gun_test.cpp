@@ -98,9 +98,13 @@ protected:
         if (auto hit = engine::raycast({p.x, 200, p.z}, {0, -1, 0}, 400)) p.y = hit->point.y + 0.8f;
         return p;
     }
+    // Brings a bot back as a standing target: its own driving and gun stay off, so it neither
+    // drives out of the line of fire nor shoots back.
     void put(GameObject* o, Vec3 at)
     {
         o->setActive(true);
+        for (auto* c : o->getComponentsInChildren<engine::Component>())
+            if (c->typeName().rfind("AI_", 0) == 0) c->setEnabled(false);
         o->setPosition(at);
         o->setRotation(player->rotation());
         if (auto* body = o->getComponent<engine::Rigidbody>()) body->setVelocity(Vec3(0));

@@ -1,0 +1,25 @@
+#pragma once
+// A bot hover's driving: it slides along its route in any direction while its nose turns toward
+// the enemy its gun holds, floats on a springy lift and leans into the slide.
+#include "ai/ai_movement.hpp"
+
+class AI_hover_movement : public ai_movement {
+public:
+    AI_hover_movement() = default;
+
+    float throttleZ = 0;
+    float throttleX = 0;
+
+    void setMovSpeed() override;
+    // Starts or stops the engines' exhaust streams (below the vehicle's first child).
+    void setEngineParticles(bool activ);
+
+    void start() override;
+    void fixedUpdate() override;
+
+    static void describe(engine::FieldTable& fields);
+
+protected:
+    bool wayBlocked() override;
+    const char* engineClip() const override { return "sfx/hover"; }
+};
