@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "assets/control_pictures.hpp"
+#include "assets/currency_pictures.hpp"
 #include "assets/map_builder.hpp"
 #include "assets/materials.hpp"
 #include "assets/sound_synth.hpp"
@@ -11,6 +12,7 @@
 #include "battle/battle_components.hpp"
 #include "controls/controls_components.hpp"
 #include "flow/flow_components.hpp"
+#include "menus/menu_components.hpp"
 #include "platform/engine.hpp"
 #include "platform/platform_components.hpp"
 #include "platform/resources.hpp"
@@ -23,6 +25,7 @@ void setupGame(engine::Engine& e)
     registerVehicleComponents(e.registry());
     registerBattleComponents(e.registry());
     registerControlsComponents(e.registry());
+    registerMenuComponents(e.registry());
     e.resources().addClipProvider([](std::string_view path) -> std::shared_ptr<engine::AudioClip> {
         if (!path.starts_with("music/")) return synthesizeClip(path);
         // Music loops take a few milliseconds each to make: make them when they first play.
@@ -37,5 +40,6 @@ void setupGame(engine::Engine& e)
     e.resources().addPhysicMaterialProvider([](std::string_view path) { return makePhysicMaterial(path); });
     addVehicleModels(e.resources());
     addControlPictures(e.resources());
+    addCurrencyPictures(e.resources());
     MapBuilder::registerWith(e.resources());
 }
