@@ -1,0 +1,82 @@
+// The menu scene through the offscreen renderer at 1280×720: its load up to the first drawn
+// frame, and one frame of the main screen with the player's vehicle in the showroom.
+#include <benchmark/benchmark.h>
+
+#include <epoxy/gl.h>
+
+#include <iostream>
+
+#include "app/game_setup.hpp"
+#include "platform/engine.hpp"
+#include "platform/gl_view.hpp"
+#include "platform/prefs_store.hpp"
+#include "platform/window.hpp"
+#include "state/zolt.hpp"
+
+namespace {
+
+struct Menu {
+    std::unique_ptr<engine::PrefsStore> store = engine::PrefsStore::openInMemory();
+    std::unique_ptr<engine::Engine> e;
+    std::unique_ptr<engine::Window> window;
+    engine::GlView view;
+
+    bool open()
+    {
+        setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
+        engine::bindPrefs(store.get());
+        Zolt::resetToDefaults();
+        Zolt::playerVehicle = "tn3";
+        e = std::make_unique<engine::Engine>(engine::Engine::Options{ZOLT_SOURCE_DIR "/assets", 1280, 720, 1});
+        setupGame(*e);
+        window = engine::Window::create(1280, 720, true, std::cerr);
+        if (!window) return false;
+        e->setView(&view);
+        return true;
+    }
+    ~Menu()
+    {
+        if (e) {
+            e->setView(nullptr);
+            e->scene().clearAll();
+        }
+        engine::bindPrefs(nullptr);
+    }
+};
+
+void BM_MenuLoadToFirstFrame(benchmark::State& state)
+{
+    Menu m;
+    if (!m.open()) return state.SkipWithError("no offscreen GL here");
+    m.e->loadSceneNow("menu"); // shaders compiled and pictures made once, as a running game has them
+    m.e->frame(1 / 60.f);
+    for (auto _ : state) {
+        m.e->loadSceneNow("menu");
+        m.e->frame(1 / 60.f);
+        m.window->swap();
+        glFinish();
+    }
+}
+
+void BM_MenuFrame(benchmark::State& state)
+{
+    Menu m;
+    if (!m.open()) return state.SkipWithError("no offscreen GL here");
+    m.e->loadSceneNow("menu");
+    for (int i = 0; i < 60; ++i) m.e->frame(1 / 60.f); // the camera settles on the showroom
+    glFinish();
+    for (auto _ : state) {
+        m.e->frame(1 / 60.f);
+        m.window->swap();
+        glFinish();
+    }
+    state.counters["meshes"] = double(m.view.lastItems());
+    state.counters["triangles"] = double(m.view.lastTriangles());
+}
+
+BENCHMARK(BM_MenuLoadToFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MenuFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();
