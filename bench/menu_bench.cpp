@@ -19,7 +19,7 @@ struct Menu {
     std::unique_ptr<engine::PrefsStore> store = engine::PrefsStore::openInMemory();
     std::unique_ptr<engine::Engine> e;
     std::unique_ptr<engine::Window> window;
-    engine::GlView view;
+    std::unique_ptr<engine::GlView> view; // made once the window's context is current
 
     bool open()
     {
@@ -31,7 +31,8 @@ struct Menu {
         setupGame(*e);
         window = engine::Window::create(1280, 720, true, std::cerr);
         if (!window) return false;
-        e->setView(&view);
+        view = std::make_unique<engine::GlView>();
+        e->setView(view.get());
         return true;
     }
     ~Menu()
@@ -40,6 +41,8 @@ struct Menu {
             e->setView(nullptr);
             e->scene().clearAll();
         }
+        view.reset();
+        window.reset();
         engine::bindPrefs(nullptr);
     }
 };
@@ -70,8 +73,8 @@ void BM_MenuFrame(benchmark::State& state)
         m.window->swap();
         glFinish();
     }
-    state.counters["meshes"] = double(m.view.lastItems());
-    state.counters["triangles"] = double(m.view.lastTriangles());
+    state.counters["meshes"] = double(m.view->lastItems());
+    state.counters["triangles"] = double(m.view->lastTriangles());
 }
 
 BENCHMARK(BM_MenuLoadToFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
