@@ -6,6 +6,9 @@
 #include "app/game_setup.hpp"
 #include "menus/camera_placement_main.hpp"
 #include "menus/menu_main.hpp"
+#include "menus/team_indicators.hpp"
+#include "platform/resources.hpp"
+#include "platform/material.hpp"
 #include "platform/engine.hpp"
 #include "platform/gui.hpp"
 #include "platform/input.hpp"
@@ -187,10 +190,42 @@ TEST_F(GarageScreen, MouseSwipesWalkTheTreesAndStopAtTheEnds)
     EXPECT_TRUE(near(eng->scene().find("MenuCamera")->position(), {100, 50, 0}, 0.5f));
     drag(900, 400, 560);
     EXPECT_EQ(menu->currentTree, 2);
-    // The arrows step too.
+    // A swipe across a row of shapes swipes: only the first moment of a press picks a shape.
     press("<");
+    run(1.0);
+    EXPECT_EQ(menu->currentTree, 1);
+    const float row = shapeOnScreen("tn2").y;
+    drag(300, 1000, row);
+    EXPECT_EQ(menu->inFactorySelected, "");
+    EXPECT_EQ(menu->currentTree, 0);
+    // The arrows step too.
+    press(">");
     EXPECT_EQ(menu->currentTree, 1);
     EXPECT_TRUE(eng->gui().showsText("tank"));
+    run(1.0);
+    // A finger that stays down on a shape opens it at once, before it is lifted.
+    const engine::Vec2 at = shapeOnScreen("ts3");
+    eng->input().beginFrame();
+    eng->input().touchEvent(0, engine::Touch::Phase::Began, at.x, at.y);
+    eng->frame(1.f / 60.f);
+    EXPECT_EQ(menu->inFactorySelected, "ts3");
+}
+
+TEST_F(GarageScreen, TheBlueTeamPaintsTheShapesTheSceneAndTheModelBlue)
+{
+    Zolt::playerTeam = 2;
+    Zolt::purchaseVehicle("tn2");
+    open();
+    const Color blue = eng->resources().material("mats/BlueTeam")->color;
+    EXPECT_EQ(shapeColor("t1"), blue);
+    EXPECT_EQ(shapeColor("tn2"), blue);
+    EXPECT_EQ(shapeColor("tn3"), Color::from255(100, 0, 0));
+    for (auto* o : eng->scene().roots())
+        if (o->getComponent<teamIndicatorMenu>()) {
+            EXPECT_EQ(o->getComponent<engine::MeshRenderer>()->material().color, blue);
+        }
+    ASSERT_TRUE(model());
+    EXPECT_EQ(model()->vehicleTeam, 2);
 }
 
 TEST_F(GarageScreen, ATapOnAShapeShowsThatVehicleWithItsStats)
