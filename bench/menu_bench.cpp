@@ -61,11 +61,32 @@ void BM_MenuLoadToFirstFrame(benchmark::State& state)
     }
 }
 
-void BM_MenuFrame(benchmark::State& state)
+// The first load of a launch: shaders, the vehicle model and the pictures made for the first time.
+void BM_MenuFirstLoad(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto m = std::make_unique<Menu>();
+        if (!m->open()) return state.SkipWithError("no offscreen GL here");
+        state.ResumeTiming();
+        m->e->loadSceneNow("menu");
+        m->e->frame(1 / 60.f);
+        m->window->swap();
+        glFinish();
+        state.PauseTiming();
+        m.reset();
+        state.ResumeTiming();
+    }
+}
+
+void menuFrame(benchmark::State& state, bool withGui)
 {
     Menu m;
     if (!m.open()) return state.SkipWithError("no offscreen GL here");
     m.e->loadSceneNow("menu");
+    if (!withGui)
+        for (auto* c : m.e->scene().components())
+            if (c->typeName() == "menu_main") c->setEnabled(false);
     for (int i = 0; i < 60; ++i) m.e->frame(1 / 60.f); // the camera settles on the showroom
     glFinish();
     for (auto _ : state) {
@@ -77,8 +98,14 @@ void BM_MenuFrame(benchmark::State& state)
     state.counters["triangles"] = double(m.view->lastTriangles());
 }
 
+void BM_MenuFrame(benchmark::State& s) { menuFrame(s, true); }
+// The same frame without the garage's controls: the 3D showroom alone.
+void BM_MenuFrameWorldOnly(benchmark::State& s) { menuFrame(s, false); }
+
+BENCHMARK(BM_MenuFirstLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_MenuLoadToFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MenuFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MenuFrameWorldOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
