@@ -6,6 +6,9 @@
 // On the coloured part of a tree shape, two levels below the object named by the vehicle code.
 class teamIndicatorTree : public engine::Component {
 public:
+    // Screens that only know the shapes by name ask for refreshColor by name.
+    teamIndicatorTree() { ZOLT_CALLABLE(refreshColor); }
+
     // Owned shapes wear the team colour, offered ones dark red; nothing turns a shape back.
     void refreshColor();
     // The team material on the shape's renderer.
