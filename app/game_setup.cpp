@@ -14,6 +14,7 @@
 #include "controls/controls_components.hpp"
 #include "flow/flow_components.hpp"
 #include "menus/menu_screens_components.hpp"
+#include "menus/menu_components.hpp"
 #include "platform/engine.hpp"
 #include "platform/platform_components.hpp"
 #include "platform/resources.hpp"
@@ -27,6 +28,7 @@ void setupGame(engine::Engine& e)
     registerBattleComponents(e.registry());
     registerControlsComponents(e.registry());
     registerMenuScreenComponents(e.registry());
+    registerMenuComponents(e.registry());
     e.resources().addClipProvider([](std::string_view path) -> std::shared_ptr<engine::AudioClip> {
         if (!path.starts_with("music/")) return synthesizeClip(path);
         // Music loops take a few milliseconds each to make: make them when they first play.
