@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "menus/menu_main.hpp"
+#include "menus/menu_style.hpp"
 #include "menus/showroom_paint.hpp"
 #include "menus/showroom_rules.hpp"
 #include "platform/engine.hpp"
@@ -135,6 +136,7 @@ void camera_placement_main::drawStats(engine::GameObject& model)
     gui.label({0.2f * s, h - 3.9f * s, 3.8f * s, 0.9f * s}, " armor", tmp);
     gui.label({0.2f * s, h - 2.9f * s, 3.8f * s, 0.9f * s}, " speed", tmp);
     gui.label({0.2f * s, h - 1.9f * s, 3.8f * s, 0.9f * s}, " damage", tmp);
-    gui.label({0.2f * s, h - 0.9f * s, 3.8f * s, 0.9f * s}, showroom::reloadLabel(Zolt::tank_reloadTime, stats->RLDMul),
-              tmp);
+    const std::string reload = showroom::reloadLabel(Zolt::tank_reloadTime, stats->RLDMul);
+    tmp.fontSize = fitFont(gui, reload, 3.8f * s, tmp.fontSize);
+    gui.label({0.2f * s, h - 0.9f * s, 3.8f * s, 0.9f * s}, reload, tmp);
 }

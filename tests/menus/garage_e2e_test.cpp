@@ -48,3 +48,15 @@ TEST(GarageProgram, TheFreeRewardOpensTheRewardBoxAndComesBackAnHourAndAHalfLate
         EXPECT_EQ(now.code, 0) << stored << ": " << now.err;
     }
 }
+
+TEST(GarageProgram, AFirstLaunchWalksEveryScreenAndTheQuitDialogEndsTheProgram)
+{
+    test_support::TempDir tmp;
+    const std::string prefs = quoted(tmp / "p.db");
+    const auto walk = zolt("--headless --prefs " + prefs + " --seed 7 --clock 2026-12-24T10:00:00+00:00 --script " +
+                               script("garage_whole_flow.zs"),
+                           tmp);
+    ASSERT_EQ(walk.code, 0) << walk.err;
+    const auto quit = zolt("--headless --prefs " + prefs + " --seed 7 --script " + script("garage_quit.zs"), tmp);
+    EXPECT_EQ(quit.code, 0) << quit.err;
+}

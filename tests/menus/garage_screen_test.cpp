@@ -249,6 +249,11 @@ TEST_F(GarageScreen, ATapOnAShapeShowsThatVehicleWithItsStats)
     char reload[64];
     std::snprintf(reload, sizeof reload, " reload: %.2f s.", double(Zolt::tank_reloadTime * model()->RLDMul));
     EXPECT_TRUE(eng->gui().showsText(reload)) << reload;
+    for (const auto& r : eng->gui().records()) {
+        if (r.text == reload) {
+            EXPECT_LE(eng->gui().textWidth(r.text, r.fontSize), r.rect.width) << "the reload row is read whole";
+        }
+    }
 
     // Back to the tree: taps are heard again at once, the model goes.
     press("back");
@@ -315,8 +320,12 @@ TEST_F(GarageScreen, PremiumVehiclesTakeHexesAndTooFewOpenTheStorePage)
     EXPECT_EQ(Zolt::hexes_current, 9);
     EXPECT_EQ(Zolt::getOwnageForTank("pt2"), 1);
     EXPECT_FALSE(cam->enabled()) << "the store page stands in for the garage";
+    EXPECT_FALSE(menu->enabled());
+    EXPECT_TRUE(eng->gui().showsText("Hi there")) << "the store page is up";
     press("back");
     EXPECT_TRUE(cam->enabled());
+    EXPECT_TRUE(menu->enabled());
+    EXPECT_TRUE(hasButton("10")) << "the vehicle view comes back where it was";
 
     Zolt::hexes_current = 10;
     frame();
