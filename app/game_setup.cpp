@@ -19,6 +19,7 @@
 #include "platform/component_registry.hpp"
 #include "flow/flow_components.hpp"
 #include "menus/menu_screens_components.hpp"
+#include "menus/menu_components.hpp"
 #include "platform/engine.hpp"
 #include "platform/platform_components.hpp"
 #include "platform/resources.hpp"
@@ -32,6 +33,7 @@ void setupGame(engine::Engine& e, const GameSettings& settings)
     registerBattleComponents(e.registry());
     registerControlsComponents(e.registry());
     registerMenuScreenComponents(e.registry());
+    registerMenuComponents(e.registry());
     registerAiComponents(e.registry());
     if (settings.autopilot) {
         // Every battle's controls hand the player's vehicle to the autopilot.

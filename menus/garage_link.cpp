@@ -1,69 +1,52 @@
 #include "menus/garage_link.hpp"
 
-#include "platform/component.hpp"
+#include "menus/camera_placement_main.hpp"
+#include "menus/menu_main.hpp"
+#include "menus/team_indicators.hpp"
 #include "platform/engine.hpp"
 #include "platform/game_object.hpp"
 #include "platform/input.hpp"
 #include "platform/scene.hpp"
 
 namespace {
-
-// Until the garage's own menu stands on the rig, a stand-in keeps its screen state and its Escape
-// latch; it does nothing else.
-class GarageStandIn : public engine::Component {
-public:
-    GarageStandIn() { ZOLT_CALLABLE(potmirarEsc); }
-    int situation = garage_link::kMainScreen;
-    bool miraEsc = true;
-    void potmirarEsc() { miraEsc = true; }
-};
-
-GarageStandIn& garage(engine::GameObject& rig)
-{
-    if (auto* g = rig.getComponent<GarageStandIn>()) return *g;
-    return *rig.addComponent<GarageStandIn>();
+constexpr float kEscapeRearm = 0.75f; // seconds before a held Escape may act again
 }
-
-} // namespace
 
 namespace garage_link {
 
 int situation(engine::GameObject& rig)
 {
-    const auto* g = rig.getComponent<GarageStandIn>();
-    return g ? g->situation : kMainScreen;
+    const auto* m = rig.getComponent<menu_main>();
+    return m ? m->situation : kMainScreen;
 }
 
-void setSituation(engine::GameObject& rig, int state) { garage(rig).situation = state; }
+void setSituation(engine::GameObject& rig, int state)
+{
+    if (auto* m = rig.getComponent<menu_main>()) m->situation = state;
+}
 
 bool takeEscape(engine::GameObject& rig)
 {
-    GarageStandIn& g = garage(rig);
-    if (!g.miraEsc || !rig.scene().engine()->input().getKey("escape")) return false;
+    auto* m = rig.getComponent<menu_main>();
+    if (!m || !m->miraEsc || !rig.scene().engine()->input().getKey("escape")) return false;
     disarmEscape(rig);
     return true;
 }
 
 void disarmEscape(engine::GameObject& rig)
 {
-    GarageStandIn& g = garage(rig);
-    g.miraEsc = false;
-    g.cancelInvoke(&GarageStandIn::potmirarEsc);
-    g.invoke(&GarageStandIn::potmirarEsc, 0.75f);
+    auto* m = rig.getComponent<menu_main>();
+    if (!m) return;
+    m->miraEsc = false;
+    m->cancelInvoke(&menu_main::potmirarEsc);
+    m->invoke(&menu_main::potmirarEsc, kEscapeRearm);
 }
 
 void setCamToTank(engine::GameObject& rig, const std::string& code)
 {
-    // The showroom answers to its name; until it stands on the rig nothing is shown.
-    (void)rig;
-    (void)code;
+    if (auto* cam = rig.getComponent<camera_placement_main>()) cam->setCamToTank(code);
 }
 
-void refreshTreeColours(engine::Scene& scene)
-{
-    scene.forEachLive([](engine::Component& c) {
-        if (c.typeName() == "teamIndicatorTree") c.callByName("refreshColor");
-    });
-}
+void refreshTreeColours(engine::Scene& scene) { refreshTreeColors(scene); }
 
 } // namespace garage_link

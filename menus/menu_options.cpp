@@ -4,6 +4,7 @@
 
 #include "flow/music_manager.hpp"
 #include "menus/garage_link.hpp"
+#include "menus/menu_main.hpp"
 #include "menus/menu_style.hpp"
 #include "menus/options_rules.hpp"
 #include "menus/topzone.hpp"
@@ -15,31 +16,19 @@
 
 using namespace menu_palette;
 
-menu_options::menu_options()
-{
-    ZOLT_CALLABLE(starhidingSample);
-}
-
 void menu_options::awake()
 {
     siz = float(engine().screenHeight()) * 0.1f;
     m_block = engine::Texture::solid(grey);
 }
 
-void menu_options::showSample()
-{
-    cancelInvoke(&menu_options::starhidingSample);
-    hideSample = false;
-    controlerAlphaTest = Zolt::controllerAlpha;
-    invoke(&menu_options::starhidingSample, 1.f);
-}
-
-void menu_options::starhidingSample() { hideSample = true; }
+menu_main* menu_options::garage() const { return gameObject().getComponent<menu_main>(); }
 
 void menu_options::update()
 {
-    if (garage_link::situation(gameObject()) != garage_link::kOptions) return;
-    if (hideSample && controlerAlphaTest > 0) controlerAlphaTest -= 0.05f;
+    menu_main* g = garage();
+    if (!g || g->situation != menu_main::Options) return;
+    if (g->hideSample && g->controlerAlphaTest > 0) g->controlerAlphaTest -= 0.05f;
     if (garage_link::takeEscape(gameObject())) close();
 }
 
@@ -62,7 +51,8 @@ void menu_options::music(bool on)
 
 void menu_options::onGUI()
 {
-    if (garage_link::situation(gameObject()) != garage_link::kOptions) return;
+    menu_main* g = garage();
+    if (!g || g->situation != menu_main::Options) return;
     auto& gui = engine().gui();
     const int w = engine().screenWidth(), h = engine().screenHeight();
     const float s = siz, cx = float(w / 2), cy = float(h / 2);
@@ -117,7 +107,7 @@ void menu_options::onGUI()
         Zolt::controllerAlpha = options_rules::opacityUp(Zolt::controllerAlpha);
         changed = true;
     }
-    if (changed) showSample();
+    if (changed) g->showSample();
 
     tmp.fontSize = fontOf(0.06f, h);
     paint(tmp, darkGreen);
@@ -128,8 +118,8 @@ void menu_options::onGUI()
 
     // The sample: the stick at the chosen size where battle draws it, fading after a change.
     const engine::Color tint = gui.color;
-    gui.color = {1, 1, 1, controlerAlphaTest};
-    tmp.background = red_DpadTex;
+    gui.color = {1, 1, 1, g->controlerAlphaTest};
+    tmp.background = g->red_DpadTex;
     const int m = h / 30;
     const float z = std::floor(Zolt::controllerSize * float(h));
     gui.box({float(m), float(h) - z - 2 * float(m), z, z}, "sample", tmp);

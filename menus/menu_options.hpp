@@ -7,20 +7,15 @@
 #include "platform/component.hpp"
 #include "platform/gui_style.hpp"
 
+class menu_main;
+
+// The sample's picture and opacity are the garage's (menu_main's red_DpadTex, controlerAlphaTest,
+// hideSample, showSample): this screen only draws them.
 class menu_options : public engine::Component {
 public:
-    menu_options();
-
     float siz = 0;
     engine::GUIStyle tmp;
     std::shared_ptr<engine::Font> infont;
-    std::shared_ptr<engine::Texture> red_DpadTex; // the picture of the stick
-    float controlerAlphaTest = 0;                 // opacity of the sample now
-    bool hideSample = true;                       // the sample is fading out
-
-    // Shows the sample at the chosen opacity for a second, then lets it fade.
-    void showSample();
-    void starhidingSample();
 
     void awake() override;
     void update() override;
@@ -30,6 +25,7 @@ private:
     // "OK" and Escape: the main screen, and the settings reach the disk.
     void close();
     void music(bool on);
+    menu_main* garage() const;
 
     std::shared_ptr<engine::Texture> m_block;
 };

@@ -15,8 +15,6 @@ void registerMenuScreenComponents(engine::ComponentRegistry& r)
         .field("infont", &topzone::infont);
     r.add<moneyzone>("moneyzone").field("infont", &moneyzone::infont);
     r.add<menu_shop>("menu_shop").field("infont", &menu_shop::infont);
-    r.add<menu_options>("menu_options")
-        .field("infont", &menu_options::infont)
-        .field("red_DpadTex", &menu_options::red_DpadTex);
+    r.add<menu_options>("menu_options").field("infont", &menu_options::infont);
     r.add<menu_tutorial>("menu_tutorial").field("infont", &menu_tutorial::infont);
 }

@@ -18,3 +18,10 @@ void paint(engine::GUIStyle& style, engine::Color c)
 {
     if (style.background) style.background->fill(c);
 }
+
+int fitFont(const engine::Gui& gui, std::string_view text, float width, int fontSize)
+{
+    const float room = width * 0.96f; // a little air at both ends
+    while (fontSize > 8 && gui.textWidth(text, fontSize) > room) --fontSize;
+    return fontSize;
+}

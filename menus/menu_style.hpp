@@ -3,6 +3,7 @@
 // the screen's font, and a 1×1 background recoloured before each control, so every control is a
 // solid block of one of the palette's colours.
 #include <memory>
+#include <string_view>
 
 #include "platform/gui_style.hpp"
 #include "platform/types.hpp"
@@ -37,3 +38,7 @@ void paint(engine::GUIStyle& style, engine::Color c);
 
 // A font size that is a fraction of the screen height, in whole pixels.
 inline int fontOf(float fraction, int screenHeight) { return int(fraction * float(screenHeight)); }
+
+// The font size, made smaller only as far as needed for the text to fit this width: a long text in
+// a narrow box is read whole instead of being cut at its ends.
+int fitFont(const engine::Gui& gui, std::string_view text, float width, int fontSize);

@@ -10,6 +10,7 @@
 #include "platform/game_object.hpp"
 #include "platform/gui.hpp"
 #include "platform/prefs_store.hpp"
+#include "platform/render_components.hpp"
 #include "platform/resources.hpp"
 #include "platform/texture.hpp"
 #include "state/zolt.hpp"
@@ -18,6 +19,10 @@ using namespace menu_palette;
 
 namespace {
 constexpr const char* kDemo = "prefabs/firstRunDemo";
+constexpr float kDemoDistance = 10.f; // the demo stands this far before the rig...
+constexpr float kDemoDrop = 5.f;      // ...and this far below it
+constexpr float kDemoNearLens = 8.f;  // how far before the showroom's lens it is seen
+constexpr float kDemoLift = 0.5f;     // and raised so its plates clear the "more info" boxes
 }
 
 void menu_tutorial::awake()
@@ -48,7 +53,25 @@ void menu_tutorial::makeDemo()
     if (!demo) return;
     demo->setLocalPosition({0, -5, 10});
     demo->setLocalRotation(engine::Quat(1, 0, 0, 0));
+    fitDemoToLens(*demo);
     m_demo = demo;
+}
+
+// The demo is laid out for a level eye at the rig, 10 units behind it, with its vehicles under the
+// two columns. The showroom looks through a lens 9 units behind the rig and pitched down, where
+// that layout would sink under the floor; so the demo's pieces are moved about the lens (which
+// keeps them under the columns) to stand 8 units before it, above the floor.
+void menu_tutorial::fitDemoToLens(engine::GameObject& demo)
+{
+    const auto* cam = gameObject().getComponent<engine::Camera>();
+    const float back = cam ? -cam->lensOffset().z : 0.f;
+    if (back <= 0) return;
+    const float k = kDemoNearLens / kDemoDistance;
+    const engine::Vec3 shift(0, kDemoDrop * (1 - k) + kDemoLift, kDemoDistance * k - kDemoDistance - back);
+    for (engine::GameObject* piece : demo.children()) {
+        piece->setLocalPosition(shift + k * piece->localPosition());
+        piece->setLocalScale(k * piece->localScale());
+    }
 }
 
 void menu_tutorial::dropDemo()
@@ -114,9 +137,12 @@ void menu_tutorial::showPicture()
             tmp);
     paint(tmp, helpBlue);
     tmp.fontSize = fontOf(0.04f, h);
+    const int calloutFont = tmp.fontSize;
     for (const first_run::Callout& c : first_run::callouts())
-        if (first_run::showsOn(c, Zolt::playerVehicle))
+        if (first_run::showsOn(c, Zolt::playerVehicle)) {
+            tmp.fontSize = fitFont(gui, c.text, c.width * s, calloutFont);
             gui.box({cx + c.x * s, c.y * s, c.width * s, 0.5f * s}, c.text, tmp);
+        }
     tmp.fontSize = fontOf(0.06f, h);
     paint(tmp, darkGreen);
     if (gui.button({cx - 3 * s, 8.1f * s, 6 * s, 1.5f * s}, "select", tmp)) {

@@ -24,6 +24,7 @@ private:
     void showPicture();
     void makeDemo();
     void dropDemo();
+    void fitDemoToLens(engine::GameObject& demo);
 
     std::shared_ptr<engine::Texture> m_block;
     engine::ObjectHandle m_demo;

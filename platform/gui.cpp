@@ -228,6 +228,17 @@ ImFont* Gui::pickFont(int size) const {
     return m_fonts.back();
 }
 
+float Gui::textWidth(std::string_view text, int fontSize) const {
+    if (m_fonts.empty()) return 0.f;
+    const float size = static_cast<float>(fontSize > 0 ? fontSize : kDefaultFontSize);
+    ImFont* font = pickFont(fontSize > 0 ? fontSize : kDefaultFontSize);
+    float widest = 0.f;
+    for (std::string_view line : splitLines(text))
+        if (!line.empty())
+            widest = std::max(widest, font->CalcTextSizeA(size, FLT_MAX, 0.f, line.data(), line.data() + line.size()).x);
+    return widest;
+}
+
 unsigned Gui::tinted(Color c, float shade) const {
     return ImGui::ColorConvertFloat4ToU32(
         ImVec4(c.r * color.r * shade, c.g * color.g * shade, c.b * color.b * shade, c.a * color.a));

@@ -94,6 +94,9 @@ public:
 
     // Controls of the last finished pass, in drawing order.
     const std::vector<GuiRecord>& records() const { return m_lastRecords; }
+    // Width in pixels of the widest line of this text at this font size, so a screen can shrink a
+    // text that its box would clip.
+    float textWidth(std::string_view text, int fontSize) const;
     // A control of the last pass shows exactly this text, or has it as one of its "\n"-separated lines.
     bool showsText(std::string_view text) const;
     // Non-empty texts of the last pass, in drawing order.

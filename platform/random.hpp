@@ -18,6 +18,7 @@ inline constexpr std::string_view spawning = "spawning"; // tiers, skins and spa
 inline constexpr std::string_view effects = "effects";   // particles, shakes and other looks
 inline constexpr std::string_view driving = "driving";   // the player's vehicle: the hover's bob
 inline constexpr std::string_view rewards = "rewards";   // reward rows and the reward box
+inline constexpr std::string_view menus = "menus";       // the garage: goodbyes, quick battles, the randomizer
 inline std::string bot(int index) { return "bot/" + std::to_string(index); }
 } // namespace stream
 

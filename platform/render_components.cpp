@@ -126,7 +126,8 @@ void Camera::describe(FieldTable& f)
 {
     f.field("fieldOfView", &Camera::m_fieldOfView)
         .field("nearClip", &Camera::m_nearClip)
-        .field("farClip", &Camera::m_farClip);
+        .field("farClip", &Camera::m_farClip)
+        .field("lensOffset", &Camera::m_lensOffset);
 }
 
 Camera* Camera::main() { return Engine::exists() ? mainIn(Engine::current().scene()) : nullptr; }
@@ -152,8 +153,8 @@ void Camera::setClipPlanes(float nearClip, float farClip)
 Renderer3D::Camera Camera::lens() const
 {
     Renderer3D::Camera c;
-    c.position = gameObject().position();
     c.rotation = gameObject().rotation();
+    c.position = gameObject().position() + c.rotation * m_lensOffset;
     // A bad lens from a scene file still gives a usable picture.
     c.fovYDegrees = std::isfinite(m_fieldOfView) ? std::clamp(m_fieldOfView, 1.0f, 179.0f) : 60.0f;
     c.nearPlane = std::isfinite(m_nearClip) && m_nearClip > 0.001f ? m_nearClip : 0.01f;

@@ -69,6 +69,9 @@ public:
     float nearClip() const { return m_nearClip; }
     float farClip() const { return m_farClip; }
     void setClipPlanes(float nearClip, float farClip);
+    // Where the lens sits in the object's own axes: a rig can stand where it aims and see from behind.
+    Vec3 lensOffset() const { return m_lensOffset; }
+    void setLensOffset(Vec3 offset) { m_lensOffset = offset; }
 
     // Pixels of the engine's screen with the origin bottom left; z is the distance in front (HUD, aiming).
     Vec3 worldToScreenPoint(Vec3 world) const;
@@ -77,13 +80,14 @@ public:
     // The object's pose and the lens settings, as the 3D renderer takes them (clip planes made sane).
     Renderer3D::Camera lens() const;
 
-    // The scene fields: fieldOfView, nearClip, farClip.
+    // The scene fields: fieldOfView, nearClip, farClip, lensOffset.
     static void describe(FieldTable& fields);
 
 private:
     float m_fieldOfView = 60;
     float m_nearClip = 0.3f;
     float m_farClip = 1000;
+    Vec3 m_lensOffset{0};
 };
 
 class LineRenderer : public Renderer {

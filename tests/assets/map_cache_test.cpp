@@ -53,7 +53,8 @@ protected:
         else unsetenv("XDG_CACHE_HOME");
     }
 
-    // A launch that enters the map `visits` times, with the menu and its clean-up in between.
+    // A launch that enters the map `visits` times, with another scene and its clean-up in between
+    // (the reward screen: the menu's showroom has colliders of its own, and so a mesh of its own).
     MapResult launch(int visits = 1)
     {
         engine::Engine e({engine::assetRoot(), 1280, 720, 1});
@@ -61,8 +62,8 @@ protected:
         MapResult r;
         for (int i = 0; i < visits; ++i) {
             if (i > 0) {
-                e.loadSceneNow("menu");
-                e.resources().unloadUnused(); // what the menu's cleaner does
+                e.loadSceneNow("postRun");
+                e.resources().unloadUnused(); // what the scenes' cleaner does
             }
             e.loadSceneNow("TDM_mars");
             e.frame(1.f / 60.f);

@@ -2,9 +2,12 @@
 // choose, "back" brings the demo back, "select" saves the choice; a played game goes straight on.
 #include "tests/menus/menu_fixture.hpp"
 
+#include "menus/camera_placement_main.hpp"
 #include "menus/garage_link.hpp"
 #include "menus/topzone.hpp"
+#include "platform/render_components.hpp"
 #include "platform/resources.hpp"
+#include "vehicles/vehicle_stats.hpp"
 
 namespace {
 
@@ -78,6 +81,46 @@ TEST_F(FirstRun, AFreshInstallChoosesBothWaysAndSavesOnSelect)
     EXPECT_FALSE(store->hasPendingWrites());
     EXPECT_TRUE(shows("4000")) << "the currency bar shows once a vehicle is chosen";
     EXPECT_FALSE(shows("select"));
+    // The showroom shows the chosen vehicle.
+    const engine::GameObject* model = rig().getComponent<camera_placement_main>()->displayModel.get();
+    ASSERT_NE(model, nullptr);
+    ASSERT_NE(model->getComponent<vehicle_stats>(), nullptr);
+    EXPECT_EQ(model->getComponent<vehicle_stats>()->prefabFolder, "t1");
+}
+
+// Seen through the showroom's pitched lens, each demo vehicle stands above the floor and inside its
+// column, between the column's labels and its "more info"; every callout of page 2 is read whole.
+TEST_F(FirstRun, TheDemoStandsInItsColumnsAndTheCalloutsFitTheirBoxes)
+{
+    for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{2400, 1080}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        make(w, h);
+        open();
+        ASSERT_NE(demo(), nullptr);
+        const auto* cam = rig().getComponent<engine::Camera>();
+        const float s = 0.1f * float(h), cx = float(w / 2);
+        for (const auto& [name, left] : {std::pair{"demo_hover", true}, std::pair{"demo_tank", false}}) {
+            const engine::GameObject* v = eng->scene().find(name);
+            ASSERT_NE(v, nullptr) << name;
+            EXPECT_GT(v->position().y, 0.f) << name << " sinks under the floor";
+            const engine::Vec3 p = cam->worldToScreenPoint(v->position());
+            const float x = p.x, y = float(h) - p.y; // GUI rows from the top
+            EXPECT_GT(p.z, 0.f) << name;
+            const float x0 = left ? cx - 5.25f * s : cx + 0.75f * s;
+            EXPECT_GT(x, x0) << name;
+            EXPECT_LT(x, x0 + 4.5f * s) << name;
+            EXPECT_GT(y, 5.4f * s) << name;
+            EXPECT_LT(y, 8.5f * s) << name;
+        }
+        tap({cx - 3 * s, 8 * s});
+        ASSERT_EQ(Zolt::playerVehicle, "h1");
+        for (const auto& r : eng->gui().records()) {
+            if (r.kind == engine::GuiRecord::Box && !r.text.empty() && r.rect.height < 0.6f * s) {
+                EXPECT_LE(eng->gui().textWidth(r.text, r.fontSize), r.rect.width) << r.text;
+            }
+        }
+        EXPECT_TRUE(shows("targetted enemy's armor"));
+    }
 }
 
 TEST_F(FirstRun, RunsUntilAVehicleIsSavedAndNotAfter)

@@ -37,7 +37,9 @@ TEST(FreeReward, WhatTheStoredTimeMeans)
         {"due in an hour, written in another zone", "2026-12-24T10:30:55+01:00", false, true, "01:00:00", false},
         // The player set the clock back a day: the wait is 1.5 hours from now, and stays so.
         {"clock set back", in(86400 + 3000), false, true, "01:30:00", true},
+        {"one second past", in(-1), true, false, "", false},
         {"damaged text", "tomorrow-ish", true, false, "", false},
+        {"words", "yesterday at noon", true, false, "", false},
         {"a date without a time", "2026-12-24", true, false, "", false},
         {"the number of a foreign save", "1766565055", true, false, "", false},
     };

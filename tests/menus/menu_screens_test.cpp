@@ -3,6 +3,7 @@
 #include "tests/menus/menu_fixture.hpp"
 
 #include "menus/garage_link.hpp"
+#include "menus/menu_main.hpp"
 #include "menus/menu_options.hpp"
 #include "menus/menu_shop.hpp"
 #include "menus/topzone.hpp"
@@ -53,7 +54,7 @@ TEST_F(OptionsScreen, SizeAndOpacityStepWithALivePreview)
 
     press("-", 1);
     EXPECT_TRUE(shows("80%"));
-    EXPECT_FLOAT_EQ(options().controlerAlphaTest, 0.8f);
+    EXPECT_FLOAT_EQ(rig().getComponent<menu_main>()->controlerAlphaTest, 0.8f);
     // A second after the last press the sample fades out over the following frames.
     run(0.9);
     EXPECT_FLOAT_EQ(sample()->alpha, 0.8f);
@@ -192,10 +193,7 @@ protected:
         MenuFixture::SetUp();
         played();
         open();
-        // What the garage's "store" button does.
-        rig().getComponent<menu_shop>()->setEnabled(true);
-        rig().getComponent<topzone>()->setEnabled(false);
-        frames(1);
+        press("store");
     }
     void fingers(engine::Touch::Phase phase, float x)
     {
@@ -222,9 +220,15 @@ TEST_F(StorePage, ShowsTheNoteAndGoesBack)
     ASSERT_TRUE(note);
     EXPECT_FLOAT_EQ(note->alpha, 0.9f);
     EXPECT_FLOAT_EQ(note->rect.y, 2 * 72 + 1.4f * 72 * 4);
+    // The page stands in for the garage: the title bar, the garage and the showroom are off.
+    for (const char* covered : {"topzone", "menu_main", "camera_placement_main"})
+        EXPECT_FALSE(rig().getComponent(covered)->enabled()) << covered;
+    EXPECT_FALSE(shows("exit")) << "the garage draws nothing under the page";
     press("back");
     EXPECT_FALSE(rig().getComponent<menu_shop>()->enabled());
-    EXPECT_TRUE(rig().getComponent<topzone>()->enabled());
+    for (const char* covered : {"topzone", "menu_main", "camera_placement_main"})
+        EXPECT_TRUE(rig().getComponent(covered)->enabled()) << covered;
+    EXPECT_TRUE(shows("exit"));
     EXPECT_TRUE(shows("free random reward"));
     EXPECT_FALSE(shows("Hi there"));
 }

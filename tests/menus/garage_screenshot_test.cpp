@@ -1,0 +1,157 @@
+// The garage through the real renderer, as a player sees it on a desktop and on a phone: the main
+// screen, the tank tree after buying the P.O.D (its shape in the team's colour, the next one of its
+// line dark red, the one after in the scene's grey) and the vehicle view with its stats panel.
+// The frames are saved as PNGs under the test output folder for a look.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+
+#include "app/game_setup.hpp"
+#include "menus/menu_main.hpp"
+#include "platform/engine.hpp"
+#include "platform/gl_view.hpp"
+#include "platform/gui.hpp"
+#include "platform/input.hpp"
+#include "platform/prefs_store.hpp"
+#include "platform/render_components.hpp"
+#include "platform/screenshot.hpp"
+#include "platform/window.hpp"
+#include "state/zolt.hpp"
+
+namespace {
+
+std::filesystem::path outDir()
+{
+    const char* env = std::getenv("ZOLT_TEST_OUT");
+    return env ? std::filesystem::path(env) : std::filesystem::temp_directory_path() / "zolt_garage_test";
+}
+
+struct Rgb {
+    int r, g, b;
+};
+
+struct Shot {
+    int width, height, team;
+};
+
+class GarageOnScreen : public ::testing::TestWithParam<Shot> {
+protected:
+    void SetUp() override
+    {
+        setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
+        const Shot& s = GetParam();
+        std::ostringstream err;
+        window = engine::Window::create(s.width, s.height, true, err);
+        if (!window) GTEST_SKIP() << "no GL context could be made: " << err.str();
+        store = engine::PrefsStore::openInMemory();
+        engine::bindPrefs(store.get());
+        store->setInt("firstRun", 1); // a played game: the first-run pages are behind it
+        Zolt::resetToDefaults();
+        Zolt::playerVehicle = "t1";
+        Zolt::playerTeam = s.team;
+        Zolt::purchaseVehicle("tn2");
+        eng = std::make_unique<engine::Engine>(engine::Engine::Options{ZOLT_DATA_DIR, s.width, s.height, 1});
+        setupGame(*eng);
+        eng->input().setScreenSize(s.width, s.height);
+        view = std::make_unique<engine::GlView>();
+        eng->setView(view.get());
+        eng->loadSceneNow("menu");
+    }
+    void TearDown() override
+    {
+        if (eng) eng->scene().clearAll();
+        view.reset();
+        eng.reset();
+        window.reset();
+        engine::bindPrefs(nullptr);
+        Zolt::resetToDefaults();
+    }
+    void run(double seconds)
+    {
+        for (int i = 0; i < int(seconds * 60 + 0.5); ++i) {
+            eng->input().beginFrame();
+            eng->frame(1.f / 60.f);
+        }
+    }
+    void click(float x, float y)
+    {
+        eng->input().beginFrame();
+        eng->input().mouseMove(x, y);
+        eng->input().mouseButton(0, true);
+        eng->frame(1.f / 60.f);
+        eng->input().beginFrame();
+        eng->input().mouseButton(0, false);
+        eng->frame(1.f / 60.f);
+    }
+    void press(const std::string& text)
+    {
+        for (const auto& r : eng->gui().records())
+            if (r.text == text) return click(r.rect.x + r.rect.width / 2, r.rect.y + r.rect.height / 2);
+        FAIL() << "nothing shows \"" << text << "\"";
+    }
+    void shoot(const std::string& name)
+    {
+        const Shot& s = GetParam();
+        pixels = engine::readPixels(s.width, s.height);
+        ASSERT_EQ(pixels.size(), size_t(s.width) * s.height * 4);
+        std::ostringstream err;
+        const std::string size = std::to_string(s.width) + "x" + std::to_string(s.height);
+        EXPECT_TRUE(engine::saveScreenshot(outDir() / ("garage_" + name + "_" + size + ".png"), s.width, s.height, err))
+            << err.str();
+    }
+    // The colour on screen of the middle of a vehicle's shape.
+    Rgb shape(const std::string& code) const
+    {
+        const engine::GameObject* paint = eng->scene().find(code)->find("shape/paint");
+        const engine::Vec3 p = engine::Camera::main()->worldToScreenPoint(paint->position() + engine::Vec3(0, 0.1f, 0));
+        const Shot& s = GetParam();
+        const int px = std::clamp(int(p.x), 0, s.width - 1), py = std::clamp(s.height - 1 - int(p.y), 0, s.height - 1);
+        const std::uint8_t* c = &pixels[(size_t(py) * s.width + px) * 4];
+        return {c[0], c[1], c[2]};
+    }
+
+    std::unique_ptr<engine::Window> window;
+    std::unique_ptr<engine::PrefsStore> store;
+    std::unique_ptr<engine::Engine> eng;
+    std::unique_ptr<engine::GlView> view;
+    std::vector<std::uint8_t> pixels;
+};
+
+std::string text(Rgb c) { return std::to_string(c.r) + " " + std::to_string(c.g) + " " + std::to_string(c.b); }
+
+} // namespace
+
+TEST_P(GarageOnScreen, TheTreeShowsOwnedOfferedAndLockedVehicles)
+{
+    run(1.0);
+    shoot("main");
+    press("factory\nmod: -----");
+    run(1.0);
+    shoot("tree");
+    const bool blue = GetParam().team == 2;
+    for (const char* owned : {"t1", "tn2"}) {
+        const Rgb c = shape(owned);
+        EXPECT_TRUE(blue ? c.b > c.r + 80 : c.r > c.g + 80 && c.r > c.b + 80) << owned << ": " << text(c);
+    }
+    for (const char* offered : {"tn3", "ts2"}) {
+        const Rgb c = shape(offered);
+        EXPECT_TRUE(c.r > c.g + 30 && c.r > c.b + 30 && c.r < 190) << offered << " dark red: " << text(c);
+    }
+    for (const char* locked : {"tn4", "ts3", "td4"}) {
+        const Rgb c = shape(locked);
+        EXPECT_TRUE(std::abs(c.r - c.g) < 20 && std::abs(c.g - c.b) < 25) << locked << " grey: " << text(c);
+    }
+    const auto at = engine::Camera::main()->worldToScreenPoint(eng->scene().find("tn2")->position());
+    click(at.x, float(GetParam().height) - at.y);
+    run(1.0);
+    shoot("vehicle");
+    EXPECT_TRUE(eng->gui().showsText("Select"));
+    EXPECT_TRUE(eng->gui().showsText(" armor"));
+}
+
+INSTANTIATE_TEST_SUITE_P(DesktopAndPhone, GarageOnScreen,
+                         ::testing::Values(Shot{1280, 720, 1}, Shot{2400, 1080, 2}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
