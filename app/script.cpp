@@ -260,24 +260,21 @@ Script::Status Script::tick(engine::Engine& e, const Host& host)
                 return m_status;
             }
             m_framesLeft = -1;
-        } else if (k == "click") {
+        } else if (k == "click" || k == "press") {
+            // A press is a click at the centre of the control drawn with its text.
             if (m_clickPhase == 0) {
-                input.mouseMove(*engine::parseFloat(w[1]), *engine::parseFloat(w[2]));
-                input.mouseButton(0, true);
-                m_clickPhase = 1;
-                return m_status;
-            }
-            if (m_clickPhase == 1) {
-                input.mouseButton(0, false);
-                m_clickPhase = 2;
-                return m_status;
-            }
-            m_clickPhase = 0;
-        } else if (k == "press") {
-            if (m_clickPhase == 0) {
-                const engine::GuiRecord* rec = controlWithText(e, w[1]);
-                if (!rec) return fail(c, "no control drawn with the text \"" + w[1] + "\"; " + textsSeen(e), host), m_status;
-                input.mouseMove(rec->rect.x + rec->rect.width * 0.5f, rec->rect.y + rec->rect.height * 0.5f);
+                float x, y;
+                if (k == "click") {
+                    x = *engine::parseFloat(w[1]);
+                    y = *engine::parseFloat(w[2]);
+                } else {
+                    const engine::GuiRecord* rec = controlWithText(e, w[1]);
+                    if (!rec)
+                        return fail(c, "no control drawn with the text \"" + w[1] + "\"; " + textsSeen(e), host), m_status;
+                    x = rec->rect.x + rec->rect.width * 0.5f;
+                    y = rec->rect.y + rec->rect.height * 0.5f;
+                }
+                input.mouseMove(x, y);
                 input.mouseButton(0, true);
                 m_clickPhase = 1;
                 return m_status;

@@ -110,18 +110,7 @@ public:
         });
     }
 
-    std::shared_ptr<engine::Texture> picture() const
-    {
-        std::vector<std::uint8_t> bytes(m_px.size() * 4);
-        auto byte = [](float v) { return std::uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
-        for (size_t i = 0; i < m_px.size(); ++i) {
-            bytes[i * 4 + 0] = byte(m_px[i].r);
-            bytes[i * 4 + 1] = byte(m_px[i].g);
-            bytes[i * 4 + 2] = byte(m_px[i].b);
-            bytes[i * 4 + 3] = byte(m_px[i].a);
-        }
-        return engine::Texture::fromRgba(m_w, m_h, bytes, std::cerr);
-    }
+    std::shared_ptr<engine::Texture> picture() const { return pictureFromColors(m_w, m_h, m_px); }
 
 private:
     template <class Fn> void visit(Bounds b, Fn fn)
@@ -338,4 +327,17 @@ void addControlPictures(engine::Resources& resources, engine::BuildCache* cache)
         if (picture) kept->emplace(std::string(path), picture);
         return picture;
     });
+}
+
+std::shared_ptr<engine::Texture> pictureFromColors(int width, int height, const std::vector<engine::Color>& pixels)
+{
+    std::vector<std::uint8_t> bytes(pixels.size() * 4);
+    auto byte = [](float v) { return std::uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        bytes[i * 4 + 0] = byte(pixels[i].r);
+        bytes[i * 4 + 1] = byte(pixels[i].g);
+        bytes[i * 4 + 2] = byte(pixels[i].b);
+        bytes[i * 4 + 3] = byte(pixels[i].a);
+    }
+    return engine::Texture::fromRgba(width, height, bytes, std::cerr);
 }

@@ -12,6 +12,8 @@
 #include <vector>
 #include <string>
 
+#include "platform/types.hpp"
+
 namespace engine {
 class Texture;
 class Resources;
@@ -20,6 +22,9 @@ class BuildCache;
 
 // A fresh picture for one of the control paths, or nullptr for any other path.
 std::shared_ptr<engine::Texture> makeControlPicture(std::string_view path);
+
+// A picture from colours on the 0..1 scale, row by row; the game's drawn pictures end here.
+std::shared_ptr<engine::Texture> pictureFromColors(int width, int height, const std::vector<engine::Color>& pixels);
 
 // Every path makeControlPicture knows, for tests and tools.
 std::vector<std::string> controlPictureNames();

@@ -83,18 +83,7 @@ public:
                 blend(m_px[size_t(y) * m_w + x], c, opacity);
             }
     }
-    std::shared_ptr<engine::Texture> picture() const
-    {
-        std::vector<std::uint8_t> bytes(m_px.size() * 4);
-        auto byte = [](float v) { return std::uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
-        for (size_t i = 0; i < m_px.size(); ++i) {
-            bytes[i * 4 + 0] = byte(m_px[i].r);
-            bytes[i * 4 + 1] = byte(m_px[i].g);
-            bytes[i * 4 + 2] = byte(m_px[i].b);
-            bytes[i * 4 + 3] = byte(m_px[i].a);
-        }
-        return engine::Texture::fromRgba(m_w, m_h, bytes, std::cerr);
-    }
+    std::shared_ptr<engine::Texture> picture() const { return pictureFromColors(m_w, m_h, m_px); }
 
 private:
     static void blend(Color& px, Color c, float cover)
