@@ -6,49 +6,12 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "platform/gl_view.hpp"
-#include "platform/screenshot.hpp"
-#include "platform/window.hpp"
-#include "tests/battle/battle_fixture.hpp"
+#include "tests/battle/battle_gl_fixture.hpp"
 
 namespace {
 
-constexpr int W = 1280, H = 720;
-
-std::filesystem::path outDir()
-{
-    const char* env = std::getenv("ZOLT_TEST_OUT");
-    return env ? std::filesystem::path(env) : std::filesystem::temp_directory_path() / "zolt_battle_hud_test";
-}
-
-class BattleHudGl : public BattleFixture {
+class BattleHudGl : public BattleGlFixture {
 protected:
-    void SetUp() override
-    {
-        BattleFixture::SetUp();
-        setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
-        std::ostringstream err;
-        window = engine::Window::create(W, H, true, err);
-        if (!window) GTEST_SKIP() << "no GL context could be made: " << err.str();
-        view = std::make_unique<engine::GlView>();
-        eng->setView(view.get());
-    }
-    void TearDown() override
-    {
-        if (eng) eng->setView(nullptr);
-        view.reset();
-        if (eng) eng->scene().clearAll();
-        window.reset();
-        BattleFixture::TearDown();
-    }
-    // Saves the frame just drawn and keeps its pixels.
-    void shoot(const std::string& name)
-    {
-        pixels = engine::readPixels(W, H);
-        ASSERT_EQ(pixels.size(), size_t(W) * H * 4);
-        std::ostringstream err;
-        EXPECT_TRUE(engine::saveScreenshot(outDir() / (name + ".png"), W, H, err)) << err.str();
-    }
     // The colour at a GUI point (origin top left).
     engine::Color at(engine::Vec2 p) const
     {
@@ -62,10 +25,6 @@ protected:
         EXPECT_TRUE(c) << text;
         return c.value_or(engine::Vec2(0));
     }
-
-    std::unique_ptr<engine::Window> window;
-    std::unique_ptr<engine::GlView> view;
-    std::vector<std::uint8_t> pixels;
 };
 
 bool near(engine::Color a, engine::Color b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) < 0.08f; }

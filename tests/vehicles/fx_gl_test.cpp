@@ -10,39 +10,23 @@
 #include "assets/vehicle_models.hpp"
 #include "platform/euler.hpp"
 #include "platform/game_object.hpp"
-#include "platform/gl_view.hpp"
 #include "platform/physics_components.hpp"
 #include "platform/render_components.hpp"
 #include "platform/resources.hpp"
 #include "platform/scene.hpp"
-#include "platform/screenshot.hpp"
-#include "platform/window.hpp"
-#include "tests/battle/battle_fixture.hpp"
+#include "tests/battle/battle_gl_fixture.hpp"
 #include "vehicles/fx_laser.hpp"
 #include "vehicles/fx_paint.hpp"
 #include "vehicles/fx_tracer.hpp"
 
 namespace {
 
-constexpr int W = 1280, H = 720;
-
-std::filesystem::path outDir()
-{
-    const char* env = std::getenv("ZOLT_TEST_OUT");
-    return env ? std::filesystem::path(env) : std::filesystem::temp_directory_path() / "zolt_fx_test";
-}
-
-class FxGl : public BattleFixture {
+class FxGl : public BattleGlFixture {
 protected:
     void SetUp() override
     {
-        BattleFixture::SetUp();
-        setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
-        std::ostringstream err;
-        window = engine::Window::create(W, H, true, err);
-        if (!window) GTEST_SKIP() << "no GL context could be made: " << err.str();
-        view = std::make_unique<engine::GlView>();
-        eng->setView(view.get());
+        BattleGlFixture::SetUp();
+        if (IsSkipped()) return;
         // A patch of red-brown arena ground under a camera.
         engine::GameObject* ground = eng->scene().createObject("ground");
         ground->setPosition({0, -0.5f, 0});
@@ -56,25 +40,10 @@ protected:
         camera = cam->addComponent<engine::Camera>();
         eng->scene().wake(cam);
     }
-    void TearDown() override
-    {
-        if (eng) eng->setView(nullptr);
-        view.reset();
-        if (eng) eng->scene().clearAll();
-        window.reset();
-        BattleFixture::TearDown();
-    }
     void look(engine::Vec3 from, engine::Vec3 at)
     {
         cam->setPosition(from);
         cam->lookAt(at);
-    }
-    void shoot(const std::string& name)
-    {
-        pixels = engine::readPixels(W, H);
-        ASSERT_EQ(pixels.size(), size_t(W) * H * 4);
-        std::ostringstream err;
-        EXPECT_TRUE(engine::saveScreenshot(outDir() / (name + ".png"), W, H, err)) << err.str();
     }
     // The colour the last frame shows at a world point (the read-back starts at the top row).
     engine::Color at(engine::Vec3 world) const
@@ -104,11 +73,8 @@ protected:
         eng->resources().instantiate("prefabs/explosion", hit, engine::Quat(1, 0, 0, 0));
     }
 
-    std::unique_ptr<engine::Window> window;
-    std::unique_ptr<engine::GlView> view;
     engine::GameObject* cam = nullptr;
     engine::Camera* camera = nullptr;
-    std::vector<std::uint8_t> pixels;
 };
 
 bool fiery(engine::Color c) { return c.r > 0.6f && c.r > c.b + 0.25f; }
