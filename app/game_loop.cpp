@@ -1,6 +1,8 @@
 // The program's frame loop, in a window or headless.
 #include "app/game_loop.hpp"
 
+#include <algorithm>
+
 #include <iostream>
 #include <random>
 #include <sstream>
@@ -96,8 +98,14 @@ int runGame(const Options& o)
     if (o.clock) e.clock().startAt(*engine::LocalClock::parse(*o.clock), e.time().unscaledTime);
     const std::string first = o.scene.empty() ? kStartScene : o.scene;
     if (!e.sceneExists(first)) {
-        std::cerr << "zolt: unknown scene \"" << first << "\"; the scenes are: start, menu, postRun, RRG, "
-                  << "TDM_mars, DOM_mars, PUSH_mars, TDM_ceres, DOM_ceres, PUSH_ceres\n";
+        static const char* const kScenes[] = {"start",     "menu",      "postRun",  "RRG",       "TDM_mars",
+                                              "DOM_mars",  "PUSH_mars", "TDM_ceres", "DOM_ceres", "PUSH_ceres"};
+        if (std::ranges::find(kScenes, first) != std::end(kScenes))
+            std::cerr << "zolt: the game's files are incomplete: the scene \"" << first << "\" should be at "
+                      << e.scenePath(first).string() << "\n";
+        else
+            std::cerr << "zolt: unknown scene \"" << first << "\"; the scenes are: start, menu, postRun, RRG, "
+                      << "TDM_mars, DOM_mars, PUSH_mars, TDM_ceres, DOM_ceres, PUSH_ceres\n";
         return 2;
     }
     if (o.target && !firstTargetOf(first)) {
