@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include <iostream>
+#include <memory>
 #include <random>
 #include <sstream>
 
@@ -19,6 +20,7 @@
 #include "platform/input.hpp"
 #include "platform/prefs_store.hpp"
 #include "platform/screenshot.hpp"
+#include "platform/virtual_pad.hpp"
 #include "platform/window.hpp"
 #include "state/zolt.hpp"
 
@@ -153,6 +155,9 @@ int runGame(const Options& o)
     host.screenshot = [&](const std::string& name, std::string& error) {
         return takeScreenshot(screen, e, o.screenshotDir, name, error);
     };
+    // Made after the window, so it is pulled out before SDL closes.
+    std::unique_ptr<engine::VirtualPad> pad;
+    if (screen.desktop) host.pad = (pad = std::make_unique<engine::VirtualPad>()).get();
     try {
         launchGame(e, first);
         const float frameDt = 1.0f / 60.0f;

@@ -5,6 +5,7 @@
 #include "app/script.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -16,6 +17,7 @@
 #include "platform/gui.hpp"
 #include "platform/input.hpp"
 #include "platform/text_format.hpp"
+#include "platform/virtual_pad.hpp"
 #include "state/zolt_fields.hpp"
 
 // --- 1. parsing --------------------------------------------------------------------------
@@ -77,6 +79,18 @@ bool isNumber(const std::string& s) { return parseFinite(s).has_value(); }
 bool isTime(const std::string& s) { return isNumber(s) && *parseFinite(s) >= 0; }
 bool isInt(const std::string& s) { return engine::parseInt(s).has_value(); }
 
+// The analogue controls a `pad axis` line names.
+std::optional<engine::ControllerAxis> padAxis(const std::string& name)
+{
+    using A = engine::ControllerAxis;
+    static const std::pair<const char*, A> kAxes[] = {{"leftx", A::LeftX},   {"lefty", A::LeftY},
+                                                       {"rightx", A::RightX}, {"righty", A::RightY},
+                                                       {"triggerleft", A::TriggerLeft}, {"triggerright", A::TriggerRight}};
+    for (const auto& [n, a] : kAxes)
+        if (name == n) return a;
+    return std::nullopt;
+}
+
 // Checks one line's words; returns "" when fine, else what is wrong.
 std::string checkCommand(Script::Command& c)
 {
@@ -109,6 +123,21 @@ std::string checkCommand(Script::Command& c)
         if (text.empty()) return "usage: press TEXT";
         c.words = {k, text};
         return "";
+    }
+    if (k == "where") {
+        const std::string text = restAfter(c.text, 1);
+        if (text.empty()) return "usage: where TEXT";
+        c.words = {k, text};
+        return "";
+    }
+    if (k == "pad") {
+        if (need(2) && (w[1] == "plug" || w[1] == "unplug")) return "";
+        if (need(3) && (w[1] == "down" || w[1] == "up") && isInt(w[2]) && *engine::parseInt(w[2]) >= 0 &&
+            *engine::parseInt(w[2]) <= 15)
+            return "";
+        if (need(4) && w[1] == "axis" && padAxis(w[2]) && isNumber(w[3])) return "";
+        return "usage: pad plug | pad unplug | pad down|up N (0 to 15) | pad axis leftx|lefty|rightx|righty|"
+               "triggerleft|triggerright VALUE";
     }
     if (k == "tap") return need(3) && isNumber(w[1]) && isNumber(w[2]) ? "" : "usage: tap X Y";
     if (k == "swipe")
@@ -349,6 +378,31 @@ Script::Status Script::tick(engine::Engine& e, const Host& host)
                 return m_status; // taken after this frame is drawn
             }
             return m_status;
+        } else if (k == "where") {
+            // Where a driver outside the game (a real mouse) should click: the centre of the control.
+            const engine::GuiRecord* rec = controlWithText(e, w[1]);
+            if (!rec) return fail(c, "no control drawn with the text \"" + w[1] + "\"; " + textsSeen(e), host), m_status;
+            nlohmann::ordered_json j;
+            j["where"] = w[1];
+            j["x"] = std::lround(rec->rect.x + rec->rect.width * 0.5f);
+            j["y"] = std::lround(rec->rect.y + rec->rect.height * 0.5f);
+            (host.out ? *host.out : std::cout) << j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
+                                               << std::endl;
+        } else if (k == "pad") {
+            // The pad goes through SDL's device path, so its events arrive with the next frame's pump.
+            if (!host.pad) return fail(c, "pad lines need a window; headless runs press with joy lines", host), m_status;
+            if (m_clickPhase == 0) {
+                std::string error;
+                bool ok = true;
+                if (w[1] == "plug") ok = host.pad->plug(error);
+                else if (w[1] == "unplug") host.pad->unplug();
+                else if (w[1] == "axis") ok = host.pad->axis(*padAxis(w[2]), *engine::parseFloat(w[3]), error);
+                else ok = host.pad->button(*engine::parseInt(w[2]), w[1] == "down", error);
+                if (!ok) return fail(c, error, host), m_status;
+                m_clickPhase = 1;
+                return m_status;
+            }
+            m_clickPhase = 0;
         } else if (k == "dump") {
             (host.out ? *host.out : std::cout) << dumpState(e, host.dumpClock) << std::endl;
         } else if (k == "clock") {
@@ -399,6 +453,7 @@ std::string dumpState(engine::Engine& e, bool withClock)
     nlohmann::ordered_json fields = nlohmann::ordered_json::object();
     for (const auto& [name, value] : zoltFieldTexts()) fields[name] = value;
     j["fields"] = fields;
+    j["screen"] = {e.input().screenWidth(), e.input().screenHeight()};
     j["texts"] = e.gui().texts();
     if (const auto b = reportBattle(e)) {
         nlohmann::ordered_json battle;

@@ -12,6 +12,7 @@
 
 namespace engine {
 class Engine;
+class VirtualPad;
 }
 
 class Script {
@@ -34,6 +35,8 @@ public:
         // The clock is in the dump only when the run set it (--clock): the system's time would
         // make every dump differ from the last.
         bool dumpClock = false;
+        // The software gamepad that `pad` lines plug in and press; only a windowed run has one.
+        engine::VirtualPad* pad = nullptr;
     };
 
     enum class Status { Running, Finished, Failed };

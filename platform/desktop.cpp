@@ -61,13 +61,15 @@ Desktop::~Desktop()
 
 float Desktop::pumpEvents(Engine& e)
 {
+    if (!m_events) m_events = std::make_unique<SdlFrameEvents>();
+    m_events->beginFrame(e.input());
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
         if (ev.type == SDL_QUIT) e.quit();
         if (ev.type == SDL_KEYDOWN && ev.key.keysym.sym == SDLK_F11 && !ev.key.repeat) m_window->toggleFullscreen();
         if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
             e.setScreenSize(ev.window.data1, ev.window.data2);
-        feedSdlEvent(ev, e.input());
+        m_events->feed(ev, e.input());
     }
     const auto now = std::chrono::steady_clock::now();
     // The first frame has no frame before it: it counts as one at 60 frames a second.

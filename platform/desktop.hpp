@@ -10,6 +10,7 @@ namespace engine {
 
 class Engine;
 class GlView;
+class SdlFrameEvents;
 class Window;
 
 class Desktop {
@@ -37,6 +38,7 @@ private:
     std::unique_ptr<Window> m_window;
     std::unique_ptr<GlView> m_view;
     std::optional<std::chrono::steady_clock::time_point> m_lastFrame;
+    std::unique_ptr<SdlFrameEvents> m_events;
 };
 
 } // namespace engine

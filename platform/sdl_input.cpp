@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -135,6 +136,49 @@ void feedSdlEvent(const SDL_Event& event, Input& input) {
 
     default: break;
     }
+}
+
+namespace {
+
+// What a press or a release is of: its kind and which key, button or pad button; none for others.
+std::optional<std::pair<uint32_t, int64_t>> pressIdentity(const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: return std::pair<uint32_t, int64_t>{SDL_KEYDOWN, e.key.keysym.sym};
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: return std::pair<uint32_t, int64_t>{SDL_MOUSEBUTTONDOWN, e.button.button};
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+        return std::pair<uint32_t, int64_t>{SDL_CONTROLLERBUTTONDOWN, int64_t(e.cbutton.which) * 256 + e.cbutton.button};
+    default: return std::nullopt;
+    }
+}
+
+bool isRelease(const SDL_Event& e) {
+    return e.type == SDL_KEYUP || e.type == SDL_MOUSEBUTTONUP || e.type == SDL_CONTROLLERBUTTONUP;
+}
+
+} // namespace
+
+void SdlFrameEvents::beginFrame(Input& input) {
+    m_pressed.clear();
+    std::vector<SDL_Event> held;
+    held.swap(m_heldBack);
+    for (const SDL_Event& e : held) feedSdlEvent(e, input);
+}
+
+void SdlFrameEvents::feed(const SDL_Event& event, Input& input) {
+    const auto id = pressIdentity(event);
+    if (id && isRelease(event) && std::find(m_pressed.begin(), m_pressed.end(), *id) != m_pressed.end()) {
+        m_heldBack.push_back(event);
+        return;
+    }
+    if (id && !isRelease(event)) {
+        // Pressed again after a quick release: it is down, and the held-back release is void.
+        std::erase_if(m_heldBack, [&](const SDL_Event& e) { return pressIdentity(e) == id; });
+        m_pressed.push_back(*id);
+    }
+    feedSdlEvent(event, input);
 }
 
 } // namespace engine

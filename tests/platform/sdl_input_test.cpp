@@ -158,3 +158,45 @@ TEST_F(VirtualController, ButtonsSticksAndRemovalReachTheInput) {
 }
 
 } // namespace
+
+// A desktop pumps a frame's events at once: a click, a key tap or a pad press quicker than a frame
+// must reach the game as a press for one whole frame, released at the start of the next.
+TEST(SdlFrameEvents, APressAndReleaseInOneFrameHoldForThatFrame) {
+    Input in;
+    engine::SdlFrameEvents events;
+    in.setScreenSize(800, 600);
+    SDL_Event padDown{}, padUp{};
+    padDown.cbutton.type = SDL_CONTROLLERBUTTONDOWN;
+    padDown.cbutton.button = SDL_CONTROLLER_BUTTON_A;
+    padUp = padDown;
+    padUp.cbutton.type = SDL_CONTROLLERBUTTONUP;
+
+    in.beginFrame();
+    events.beginFrame(in);
+    for (const SDL_Event& e : {mouseButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 100, 50),
+                               mouseButtonEvent(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 100, 50),
+                               keyEvent(SDL_KEYDOWN, SDLK_RSHIFT), keyEvent(SDL_KEYUP, SDLK_RSHIFT), padDown, padUp})
+        events.feed(e, in);
+    EXPECT_TRUE(in.getMouseButton(0));
+    ASSERT_EQ(in.touches().size(), 1u);
+    EXPECT_EQ(in.touches()[0].phase, Phase::Began);
+    EXPECT_TRUE(in.getKey("right shift")) << "a quick tap of fire still fires";
+    EXPECT_TRUE(in.getJoystickButton(0));
+
+    in.beginFrame();
+    events.beginFrame(in);
+    EXPECT_FALSE(in.getMouseButton(0));
+    ASSERT_EQ(in.touches().size(), 1u);
+    EXPECT_EQ(in.touches()[0].phase, Phase::Ended) << "the click ends where it began";
+    EXPECT_FALSE(in.getKey("right shift"));
+    EXPECT_FALSE(in.getJoystickButton(0));
+
+    // Down, up and down again in one frame: the key is down, and stays down.
+    in.beginFrame();
+    events.beginFrame(in);
+    for (const SDL_Event& e : {keyEvent(SDL_KEYDOWN, SDLK_w), keyEvent(SDL_KEYUP, SDLK_w), keyEvent(SDL_KEYDOWN, SDLK_w)})
+        events.feed(e, in);
+    in.beginFrame();
+    events.beginFrame(in);
+    EXPECT_TRUE(in.getKey("w"));
+}
