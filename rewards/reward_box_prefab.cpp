@@ -23,7 +23,7 @@ constexpr std::string_view kPath = "prefabs/boxBoss";
 // The box's measures: a cube of walls on a thin base, the lid resting on the walls.
 constexpr float kWidth = 2.6f, kWall = 0.16f, kBase = 0.16f, kHeight = 2.4f, kLid = 0.3f;
 // Heavy enough that the blast throws the lid a few metres, not out of the sky.
-constexpr float kLidMass = 20.f, kSideMass = 2.5f;
+constexpr float kLidMass = 15.f, kSideMass = 1.5f;
 // Degrees per physics step while it waits to be opened.
 constexpr float kSpin = 1.2f;
 
@@ -126,7 +126,7 @@ void build(GameObject& root)
     burst(*rain, 90, 2.5f, 2.6f, 2.f, 10, 0.3f, gold, goldOut, {0, -6, 0}, 6.f);
     anims->rain = rain->handle();
     GameObject* hex = child(root, "hexes", {0, kHeight * 0.5f, 0}, {-90, 0, 0});
-    burst(*hex, 0, 0.1f, 6.f, 0.5f, 1, 1.3f, Color::from255(90, 215, 255), Color::from255(40, 140, 255, 0), {0, 0, 0});
+    burst(*hex, 0, 0.1f, 8.f, 0.5f, 1, 1.8f, Color::from255(90, 215, 255), Color::from255(40, 140, 255, 120), {0, 0, 0});
     hex->getComponent<engine::ParticleSystem>()->emitter().settings().lifetimeJitter = 0;
     hex->getComponent<engine::ParticleSystem>()->emitter().settings().speedJitter = 0;
     anims->hexes = hex->handle();

@@ -131,12 +131,16 @@ TEST(BoxPrizes, TheShareOfEachKindMatchesTheOddsForEveryCountOfVehicles)
         EXPECT_LT(worstDeviation(seen, expectedShares(n)), 5.0);
         // Only the four premium vehicles of tiers 2 and 3 come out, tanks and hovers alike.
         EXPECT_EQ(vehicles.size(), 4u);
-        for (const auto& [code, count] : vehicles) EXPECT_TRUE(code == "pt2" || code == "ph2" || code == "pt3" || code == "ph3") << code;
+        for (const auto& [code, count] : vehicles) {
+            EXPECT_TRUE(code == "pt2" || code == "ph2" || code == "pt3" || code == "ph3") << code;
+        }
         const double tankShare = double(vehicles["pt2"]) / (vehicles["pt2"] + vehicles["ph2"]);
         EXPECT_NEAR(tankShare, 0.5, 5 * std::sqrt(0.25 / (vehicles["pt2"] + vehicles["ph2"])));
 
         // The tolerance is tight enough to see a wrong table in the same draws.
         EXPECT_GT(worstDeviation(seen, expectedShares(n, 7)), 5.0) << "tier-2 premiums on 0..6";
-        if (n >= 5) EXPECT_GT(worstDeviation(seen, expectedShares(2)), 5.0) << "odds of a new player";
+        if (n >= 5) {
+            EXPECT_GT(worstDeviation(seen, expectedShares(2)), 5.0) << "odds of a new player";
+        }
     }
 }

@@ -72,7 +72,9 @@ TEST_F(RewardBox, EachPrizeOpensShowsAndPaysOnce)
         EXPECT_EQ(boxAnims()->font->getComponent<engine::ParticleSystem>()->isPlaying(), c.fountain);
         run(0.3);
         EXPECT_EQ(boxAnims()->rain->getComponent<engine::ParticleSystem>()->isPlaying(), c.rain);
-        if (c.reward == 42) EXPECT_EQ(boxAnims()->hexes->getComponent<engine::ParticleSystem>()->emitter().particleCount(), 1u);
+        if (c.reward == 42) {
+            EXPECT_EQ(boxAnims()->hexes->getComponent<engine::ParticleSystem>()->emitter().particleCount(), 1u);
+        }
         if (!c.owned.empty()) {
             ASSERT_TRUE(boxAnims()->shownVehicle());
             EXPECT_EQ(boxAnims()->shownVehicle()->getComponent<vehicle_stats>()->prefabFolder, c.owned);
@@ -91,7 +93,9 @@ TEST_F(RewardBox, EachPrizeOpensShowsAndPaysOnce)
         EXPECT_EQ(Zolt::hexes_current, c.hexes);
         EXPECT_EQ(store->getInt("tris_current"), c.tris);
         EXPECT_EQ(store->getInt("hexes_current"), c.hexes);
-        if (!c.owned.empty()) EXPECT_EQ(store->getInt("player_tier2Owned4"), 2);
+        if (!c.owned.empty()) {
+            EXPECT_EQ(store->getInt("player_tier2Owned4"), 2);
+        }
         EXPECT_TRUE(untilSceneIs("menu", 1));
     }
 }
@@ -99,8 +103,8 @@ TEST_F(RewardBox, EachPrizeOpensShowsAndPaysOnce)
 TEST_F(RewardBox, APremiumAlreadyOwnedIsTheBigBoxOfTriangles)
 {
     played("t1");
-    Zolt::setOwnageForTank("ph2", 2);
-    const box_prizes::Prize p = prize(5, [](const std::string& c) { return c == "ph2" ? 2 : 1; });
+    Zolt::setOwnageForTank("pt2", 2);
+    const box_prizes::Prize p = prize(5, [](const std::string& c) { return c == "pt2" ? 2 : 1; });
     EXPECT_EQ(p.prize, "big");
     EXPECT_EQ(p.numOfTris, 666);
     Zolt::saveALLtheThings();
@@ -145,7 +149,10 @@ TEST_F(RewardBox, TheDrawnPrizeIsPaidAsShown)
     run(3.1);
     EXPECT_TRUE(shows(text) || shows("awesome! " + text));
     tap(kAnywhere);
-    if (kind > 1) EXPECT_EQ(Zolt::tris_current, 4000 + kind);
-    if (kind == 1) EXPECT_EQ(Zolt::hexes_current, 4);
+    if (kind > 1) {
+        EXPECT_EQ(Zolt::tris_current, 4000 + kind);
+    } else if (kind == 1) {
+        EXPECT_EQ(Zolt::hexes_current, 4);
+    }
     EXPECT_EQ(store->getInt("tris_current"), Zolt::tris_current);
 }

@@ -4,6 +4,7 @@
 #include "tests/menus/menu_fixture.hpp"
 
 #include "platform/physics_components.hpp"
+#include "platform/render_components.hpp"
 #include "rewards/post_run.hpp"
 #include "rewards/random_box_anims.hpp"
 #include "rewards/random_rew_generator.hpp"

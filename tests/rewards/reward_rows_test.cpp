@@ -98,8 +98,8 @@ TEST(RewardRows, ABoostDuringTheRowsCountsTheBoostedTotalOnceTheRowsAreDone)
     EXPECT_TRUE(c.canCount1 && c.canCount2);
     // While the rows count the total stands still.
     while (c.canCount1) {
-        const bool snapped = countStep(c, r);
-        if (c.canCount1 || snapped) EXPECT_EQ(c.show_finalRew, 0);
+        countStep(c, r);
+        EXPECT_EQ(c.show_finalRew, 0);
     }
     while (!c.canLeave) countStep(c, r);
     EXPECT_EQ(c.show_finalRew, 590);
