@@ -88,8 +88,8 @@ void postRun::resetRandRewTease()
 
 reward_rows::Count postRun::count() const
 {
-    return {show_baseRew, show_eliteRew,      show_boostRew, show_finalRew,
-            showTarget_finalRew, canCount1, canCount2,     canLeave};
+    return {show_baseRew, show_eliteRew, show_boostRew, show_finalRew,
+            showTarget_finalRew, canCount1, canCount2, canLeave};
 }
 
 void postRun::take(const reward_rows::Count& c)
