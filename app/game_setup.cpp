@@ -23,6 +23,8 @@
 #include "platform/engine.hpp"
 #include "platform/platform_components.hpp"
 #include "platform/resources.hpp"
+#include "rewards/reward_box_prefab.hpp"
+#include "rewards/reward_components.hpp"
 #include "vehicles/vehicle_components.hpp"
 
 void setupGame(engine::Engine& e, const GameSettings& settings)
@@ -35,6 +37,7 @@ void setupGame(engine::Engine& e, const GameSettings& settings)
     registerMenuScreenComponents(e.registry());
     registerMenuComponents(e.registry());
     registerAiComponents(e.registry());
+    registerRewardComponents(e.registry());
     if (settings.autopilot) {
         // Every battle's controls hand the player's vehicle to the autopilot.
         InputMain::describe(e.registry().addFactory("InputMain", [] {
@@ -57,6 +60,7 @@ void setupGame(engine::Engine& e, const GameSettings& settings)
     e.resources().addPhysicMaterialProvider([](std::string_view path) { return makePhysicMaterial(path); });
     addVehicleModels(e.resources());
     addEffectPrefabs(e.resources());
+    addRewardBoxPrefab(e.resources());
     addControlPictures(e.resources(), &e.buildCache());
     addTargetPictures(e.resources());
     addMenuPictures(e.resources());

@@ -21,8 +21,9 @@ const char* const kNote[] = {
     "made by a tiny independent team :)\nthanks for playing!",
 };
 
-// The screens the page covers when it opens, on its own object.
-const char* const kCovered[] = {"topzone", "menu_main", "camera_placement_main", "postRun"};
+// The screens the page covers when it opens, on its own object (the reward screen also hides its
+// currency bar under the page).
+const char* const kCovered[] = {"topzone", "menu_main", "camera_placement_main", "postRun", "moneyzone"};
 
 } // namespace
 
