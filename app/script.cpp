@@ -13,6 +13,7 @@
 
 #include "app/options.hpp"
 #include "battle/battle_report.hpp"
+#include "battle/match_rules.hpp"
 #include "platform/engine.hpp"
 #include "platform/gui.hpp"
 #include "platform/input.hpp"
@@ -477,6 +478,14 @@ std::string dumpState(engine::Engine& e, bool withClock)
             vehicles.push_back(std::move(one));
         }
         battle["vehicles"] = std::move(vehicles);
+        if (!b->points.empty()) battle["points"] = b->points;
+        if (b->reactor) {
+            nlohmann::ordered_json reactor;
+            reactor["progress"] = b->reactor->progress;
+            reactor["clock"] = clockText(b->reactor->minutes, b->reactor->seconds);
+            reactor["pushed"] = b->reactor->pushed;
+            battle["reactor"] = std::move(reactor);
+        }
         j["battle"] = std::move(battle);
     }
     // Stored texts are the player's; bytes that are not UTF-8 show as U+FFFD rather than abort.

@@ -1,6 +1,8 @@
 #include "battle/battle_report.hpp"
 
 #include "battle/game_mode_manager.hpp"
+#include "battle/objective_capturable.hpp"
+#include "battle/objective_payload.hpp"
 #include "platform/engine.hpp"
 #include "platform/game_object.hpp"
 #include "platform/scene.hpp"
@@ -27,5 +29,13 @@ std::optional<BattleReport> reportBattle(engine::Engine& e)
         r.vehicles.push_back({o.name(), v->prefabFolder, v->vehicleTeam, o.compareTag("player"), v->health, v->maxHP,
                               o.position()});
     }
+    for (const char* name : {"pointA", "pointB"}) {
+        const engine::GameObject* o = e.scene().find(name);
+        if (auto* point = o ? o->getComponent<Objective_capturable>() : nullptr) r.points.push_back(point->ownedBy);
+    }
+    const engine::GameObject* o = e.scene().find("payload");
+    if (auto* payload = o ? o->getComponent<Objective_payload>() : nullptr)
+        r.reactor = BattleReport::Reactor{payload->normalizedProgress, payload->showMinutesLeft, payload->showSecsLeft,
+                                          payload->owned && payload->canMove};
     return r;
 }

@@ -30,6 +30,15 @@ struct BattleReport {
     float timeScale = 1;
     int deaths[2] = {0, 0}; // vehicles of team 1 and team 2 destroyed since the start
     std::vector<BattleVehicleReport> vehicles;
+    // A control battle: the owners of "pointA" and "pointB" (0 nobody, 1 red, 2 blue).
+    std::vector<int> points;
+    // A push battle: the reactor's share of its track, the clock it shows, whether red pushes it.
+    struct Reactor {
+        float progress = 0;
+        int minutes = 0, seconds = 0;
+        bool pushed = false;
+    };
+    std::optional<Reactor> reactor;
 };
 
 // The battle of the scene now showing; nothing when the scene has no match manager.

@@ -271,7 +271,7 @@ TEST_F(Battle, PauseStopsTimeAndTheBotsAndContinueGivesBackWhatWasShown)
     EXPECT_TRUE(eng->gui().showsText("DEFEAT"));
 }
 
-TEST_F(Battle, PushBattleRunsWithoutItsScoring)
+TEST_F(Battle, PushBattleDeathsScoreNothingAndComeBack)
 {
     Zolt::playerTeam = 2;
     load("PUSH_ceres");
