@@ -174,6 +174,7 @@ TEST_P(GarageOnScreen, TheSetUpTheModsTheHelpAndTheSkins)
     Zolt::playerSpecialEquipped = 1;
     Zolt::playerSpecialInventory = {3, 0, 8, 0};
     Zolt::winsWithRed = 4;
+    Zolt::playerSkin = 3; // "l. blue", paid for: "gray" is then a change to apply
     run(1.0);
     press("Custom\nbattle");
     run(0.3);
@@ -182,12 +183,14 @@ TEST_P(GarageOnScreen, TheSetUpTheModsTheHelpAndTheSkins)
     // The map picture fills its box: the middle of the box is the arena, not the box's grey.
     const Rgb mid = at(shot.width / 2, int(4.5f * s));
     EXPECT_FALSE(mid.r == 30 && mid.g == 30 && mid.b == 30) << text(mid);
-    for (int i = 0; i < 3; ++i) press(">");
+    for (int i = 0; i < 3; ++i) press(">"); // the map arrow: on to Team Battle on ceres
     run(0.1);
-    press(">");
-    run(0.1);
+    for (int i = 0; i < 2; ++i) {
+        click(0.5f * (float(shot.width) + 10.2f * s) + 0.5f * s, 7.6f * s); // the variant arrow
+        run(0.1);
+    }
     shoot("setup_locked");
-    EXPECT_TRUE(eng->gui().showsText("buy any level 2 vehicle to unlock"));
+    EXPECT_TRUE(eng->gui().showsText("buy any level 3 vehicle to unlock")); // the P.O.D opens only level 2
     everyCaptionFits("set-up, locked");
     press("back");
     run(1.0);
