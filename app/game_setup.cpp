@@ -7,6 +7,7 @@
 #include "assets/effect_prefabs.hpp"
 #include "assets/first_run_demo.hpp"
 #include "assets/map_builder.hpp"
+#include "assets/map_pictures.hpp"
 #include "assets/materials.hpp"
 #include "assets/menu_pictures.hpp"
 #include "assets/sound_synth.hpp"
@@ -66,4 +67,5 @@ void setupGame(engine::Engine& e, const GameSettings& settings)
     addMenuPictures(e.resources());
     addFirstRunDemo(e.resources());
     MapBuilder::registerWith(e.resources(), e.buildCache());
+    addMapPictures(e.resources(), e.buildCache());
 }

@@ -7,6 +7,7 @@
 #include "menus/free_reward.hpp"
 #include "menus/garage_rules.hpp"
 #include "menus/menu_shop.hpp"
+#include "menus/mods_rules.hpp"
 #include "menus/team_indicators.hpp"
 #include "menus/topzone.hpp"
 #include "platform/audio_source.hpp"
@@ -41,6 +42,9 @@ menu_main::menu_main()
     ZOLT_CALLABLE(potmirarEsc);
     ZOLT_CALLABLE(enabletaps);
     ZOLT_CALLABLE(starhidingSample);
+    ZOLT_CALLABLE(setRandomMap);
+    ZOLT_CALLABLE(setRandomMode);
+    ZOLT_CALLABLE(nowCanHideHelp);
 }
 
 void menu_main::awake()
@@ -152,6 +156,25 @@ void menu_main::drawFirstRun() {}
 void menu_main::update()
 {
     if (situation == Factory && inFactorySelected.empty() && tapIsEnabled) pickFromTouches();
+    if (!canRandomizeMaps) stepRandomizer();
+    gamepadShortcut();
+}
+
+// The shortcut asks again in every frame the button is held; the loader goes to the last request.
+// Until the first-run pages have given the player a vehicle there is nothing to drive, so it
+// waits for one.
+void menu_main::gamepadShortcut()
+{
+    if (!engine().input().getJoystickButton(0)) return;
+    if (Zolt::getOwnageForTank(Zolt::playerVehicle) != 2) return;
+    goRandBattle();
+}
+
+void menu_main::loadScene(const std::string& name)
+{
+    if (auto* o = scene().find("SceneLoader"); o && o->getComponent<SceneLoader>())
+        o->getComponent<SceneLoader>()->LoadLevel(name);
+    else engine().loadScene(name);
 }
 
 // A finger (or the mouse standing in for one) that goes down on a shape opens it at once; the
@@ -194,7 +217,7 @@ void menu_main::label(Color c, engine::Rect r, const std::string& text)
     engine().gui().label(r, text, tmp);
 }
 
-void menu_main::picture(engine::Rect r, const char* path)
+void menu_main::picture(engine::Rect r, const std::string& path)
 {
     engine::GUIStyle plain = tmp;
     plain.background = nullptr;
@@ -240,9 +263,7 @@ void menu_main::drawMainScreen()
         free_reward::take();
         // Stored before the reward box opens, so quitting there cannot hand out a second one.
         Zolt::saveALLtheThings();
-        if (auto* o = scene().find("SceneLoader"); o && o->getComponent<SceneLoader>())
-            o->getComponent<SceneLoader>()->LoadLevel("RRG");
-        else engine().loadScene("RRG");
+        loadScene("RRG");
     }
     if (button(kOrange, {0, h - 5.3f * s - 5, 4 * s, 1.5f * s}, "store")) showStore();
     if (button(kDarkGreen, {0, h - 3.8f * s, 4 * s + 5, 1.8f * s}, garage::factoryCaption(Zolt::playerSpecialEquipped))) {
@@ -299,8 +320,7 @@ void menu_main::leaveFactory()
     disabletaps();
     setTitle("free random reward");
     setSubtitleText("");
-    const int mod = Zolt::playerSpecialEquipped;
-    if (mod >= 1 && mod <= 4 && Zolt::playerSpecialInventory[size_t(mod - 1)] == 0) Zolt::playerSpecialEquipped = 0;
+    Zolt::playerSpecialEquipped = mods::equippedAfterLeaving(Zolt::playerSpecialEquipped, Zolt::playerSpecialInventory);
     Zolt::saveALLtheThings();
 }
 

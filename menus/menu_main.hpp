@@ -5,7 +5,8 @@
 // between the trees come from the gesture recogniser (a mouse drag is a finger too).
 //
 // Sections of the code: menu_main.cpp (state machine, main screen, quit dialog, the factory),
-// menu_main_standins.cpp (battle set-up, mods, skins and the factory help until they are built).
+// menu_main_setup.cpp (the quick battle, the custom battle screen and its randomizer),
+// menu_main_mods.cpp (the mods bar and its purchase dialog, the factory help, the skins view).
 // Beside it on the rig: the title bar (topzone), the currency bar, the store page (menu_shop), the
 // options screen (menu_options) and the first-run pages (menu_tutorial), which reach the garage
 // through garage_link.
@@ -73,10 +74,21 @@ public:
     // The vehicle's display name.
     static std::string getNameOfTank(const std::string& code);
 
-    // Neighbours of the garage (battle set-up and mods).
+    // A random one of the six battles with its mode's first target.
     void goRandBattle();
+    // The title bar names the custom battle's scene, shown again from its first variant.
     void setTitlesForCusMap();
+    // Steps the custom battle's variant; its target is written at once, played or not.
+    void setModeForCus(int change);
+    // The randomizer's two timed steps: first it settles the map, then the variant.
+    void setRandomMap();
+    void setRandomMode();
+    // Closes the mod purchase dialog; the trees hear taps again a moment later.
     void cancelBuyMods();
+    // The purchase dialog's name for the equipped mod.
+    std::string getModName() const;
+    // The help overlay may be touched away only once it has been seen for a moment.
+    void nowCanHideHelp();
 
     void awake() override;
     void start() override;
@@ -88,7 +100,7 @@ private:
     // --- drawing helpers: one style, one 1×1 texture recoloured per control ---
     bool button(engine::Color c, engine::Rect r, const std::string& text);
     void label(engine::Color c, engine::Rect r, const std::string& text);
-    void picture(engine::Rect r, const char* path);
+    void picture(engine::Rect r, const std::string& path);
     // A back-type action: pressed, or Escape held while armed; either disarms Escape for 0.75 s.
     bool backAction(bool pressed);
 
@@ -109,11 +121,21 @@ private:
     void drawOptions();
     void drawFirstRun();
 
-    // --- neighbours still to be built: menu_main_standins.cpp ---
+    // Every change of scene goes through the loader's cover.
+    void loadScene(const std::string& name);
+    // Joystick button 0 held starts a quick battle from any screen, once a vehicle is the player's.
+    void gamepadShortcut();
+
+    // --- menu_main_setup.cpp ---
     void drawCustomBattle();
+    void stepRandomizer();
+    // --- menu_main_mods.cpp ---
     void drawModsBar();
+    void drawModDialog();
+    void buyMods(bool withHexes);
     void drawFactoryHelp();
     void drawSkinsView();
+    void paidForMenuItem();
 
     std::shared_ptr<engine::Texture> m_fill;
     float m_w = 0, m_h = 0;

@@ -467,4 +467,34 @@ void SceneFile::buildPrefab(Engine& engine, const std::filesystem::path& file, G
     resolveAll(ctx);
 }
 
+std::vector<SceneFile::OutlineObject> SceneFile::outline(const std::filesystem::path& file)
+{
+    const json doc = parseFile(file);
+    std::vector<OutlineObject> out;
+    if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) return out;
+    auto vec3 = [](const json& v) -> std::optional<Vec3> {
+        if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number())
+            return std::nullopt;
+        return Vec3(v[0].get<float>(), v[1].get<float>(), v[2].get<float>());
+    };
+    for (const json& o : doc["objects"]) {
+        if (!o.is_object()) continue;
+        OutlineObject item;
+        if (o.contains("name") && o["name"].is_string()) item.name = o["name"].get<std::string>();
+        if (o.contains("tag") && o["tag"].is_string()) item.tag = o["tag"].get<std::string>();
+        if (o.contains("prefab") && o["prefab"].is_string()) item.prefab = o["prefab"].get<std::string>();
+        if (o.contains("position"))
+            if (auto p = vec3(o["position"])) item.position = *p;
+        if (o.contains("components") && o["components"].is_array())
+            for (const json& c : o["components"]) {
+                if (!c.is_object()) continue;
+                if (c.contains("team") && c["team"].is_number_integer()) item.team = c["team"].get<int>();
+                if (c.contains("targetPos"))
+                    if (auto t = vec3(c["targetPos"])) item.target = t;
+            }
+        out.push_back(std::move(item));
+    }
+    return out;
+}
+
 } // namespace engine

@@ -1,6 +1,8 @@
 // The garage through the real renderer, as a player sees it on a desktop and on a phone: the main
 // screen, the tank tree after buying the P.O.D (its shape in the team's colour, the next one of its
 // line dark red, the one after in the scene's grey) and the vehicle view with its stats panel.
+// Then the battle set-up with its map picture, the mods bar and its purchase dialog, the factory
+// help and the skins view, every caption whole inside its control.
 // The frames are saved as PNGs under the test output folder for a look.
 #include <gtest/gtest.h>
 
@@ -100,6 +102,21 @@ protected:
         EXPECT_TRUE(engine::saveScreenshot(outDir() / ("garage_" + name + "_" + size + ".png"), s.width, s.height, err))
             << err.str();
     }
+    // Every caption of the last pass is whole inside its control: nothing is cut at the sides.
+    void everyCaptionFits(const std::string& screen) const
+    {
+        for (const auto& r : eng->gui().records()) {
+            if (r.text.empty()) continue;
+            EXPECT_LE(eng->gui().textWidth(r.text, r.fontSize), r.rect.width + 1)
+                << screen << ": \"" << r.text << "\" at font " << r.fontSize;
+        }
+    }
+    Rgb at(int x, int y) const
+    {
+        const Shot& s = GetParam();
+        const std::uint8_t* c = &pixels[(size_t(s.height - 1 - y) * s.width + size_t(x)) * 4];
+        return {c[0], c[1], c[2]};
+    }
     // The colour on screen of the middle of a vehicle's shape.
     Rgb shape(const std::string& code) const
     {
@@ -148,6 +165,71 @@ TEST_P(GarageOnScreen, TheTreeShowsOwnedOfferedAndLockedVehicles)
     shoot("vehicle");
     EXPECT_TRUE(eng->gui().showsText("Select"));
     EXPECT_TRUE(eng->gui().showsText(" armor"));
+}
+
+TEST_P(GarageOnScreen, TheSetUpTheModsTheHelpAndTheSkins)
+{
+    const Shot& shot = GetParam();
+    const float s = 0.1f * float(shot.height);
+    Zolt::playerSpecialEquipped = 1;
+    Zolt::playerSpecialInventory = {3, 0, 8, 0};
+    Zolt::winsWithRed = 4;
+    Zolt::playerSkin = 3; // "l. blue", paid for: "gray" is then a change to apply
+    run(1.0);
+    press("Custom\nbattle");
+    run(0.3);
+    shoot("setup");
+    everyCaptionFits("set-up");
+    // The map picture fills its box: the middle of the box is the arena, not the box's grey.
+    const Rgb mid = at(shot.width / 2, int(4.5f * s));
+    EXPECT_FALSE(mid.r == 30 && mid.g == 30 && mid.b == 30) << text(mid);
+    for (int i = 0; i < 3; ++i) press(">"); // the map arrow: on to Team Battle on ceres
+    run(0.1);
+    for (int i = 0; i < 2; ++i) {
+        click(0.5f * (float(shot.width) + 10.2f * s) + 0.5f * s, 7.6f * s); // the variant arrow
+        run(0.1);
+    }
+    shoot("setup_locked");
+    EXPECT_TRUE(eng->gui().showsText("buy any level 3 vehicle to unlock")); // the P.O.D opens only level 2
+    everyCaptionFits("set-up, locked");
+    press("back");
+    run(1.0);
+
+    press("factory\nmod: laser");
+    run(1.0);
+    press("add");
+    run(0.1);
+    press("+");
+    run(0.1);
+    shoot("mods_dialog");
+    EXPECT_TRUE(eng->gui().showsText("+2"));
+    everyCaptionFits("mods dialog");
+    press("x");
+    run(0.1);
+    press("help");
+    run(0.1);
+    shoot("help");
+    everyCaptionFits("help");
+    run(0.5);
+    click(0.15f * float(shot.width), 0.12f * float(shot.height)); // open ground
+    run(0.2);
+    ASSERT_FALSE(eng->gui().showsText("and equip consumable modifications (mods) to use in battle"));
+
+    const auto t1 = engine::Camera::main()->worldToScreenPoint(eng->scene().find("t1")->position());
+    click(t1.x, float(shot.height) - t1.y);
+    run(1.0);
+    press("skins");
+    run(0.1);
+    press("desert");
+    run(0.5);
+    shoot("skins_locked");
+    EXPECT_TRUE(eng->gui().showsText("win 6 more games in red team to unlock"));
+    everyCaptionFits("skins, locked");
+    press("gray");
+    run(0.5);
+    shoot("skins");
+    EXPECT_TRUE(eng->gui().showsText("apply for 1"));
+    everyCaptionFits("skins");
 }
 
 INSTANTIATE_TEST_SUITE_P(DesktopAndPhone, GarageOnScreen,

@@ -9,6 +9,7 @@
 
 #include "menus/garage_link.hpp"
 #include "menus/menu_options.hpp"
+#include "menus/menu_main.hpp"
 #include "menus/menu_shop.hpp"
 #include "menus/topzone.hpp"
 #include "platform/gl_view.hpp"
@@ -125,8 +126,9 @@ TEST_P(MenuOnScreen, TheStorePage)
 {
     played();
     open();
-    rig().getComponent<menu_shop>()->setEnabled(true);
-    rig().getComponent<topzone>()->setEnabled(false);
+    // As the main screen's "store" opens it: the garage behind it draws nothing.
+    rig().getComponent<menu_main>()->showStore();
+    run(0.1);
     shoot("store");
     EXPECT_TRUE(near(at(float(GetParam().w) / 2, 0.6f * s()), 115, 60, 0)) << "the brown banner";
     EXPECT_TRUE(near(at(5, 5), 30, 30, 30)) << "\"back\"";
