@@ -9,19 +9,12 @@
 
 #include "tests/support/run_zolt.hpp"
 
+using test_support::dumps;
+
 using test_support::quoted;
 using test_support::zolt;
 
 namespace {
-
-std::vector<nlohmann::json> dumps(const std::string& out)
-{
-    std::vector<nlohmann::json> all;
-    std::istringstream in(out);
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty() && line[0] == '{') all.push_back(nlohmann::json::parse(line));
-    return all;
-}
 
 test_support::Outcome runScript(const test_support::TempDir& tmp, const std::string& lines, const std::string& args)
 {

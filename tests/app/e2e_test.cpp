@@ -11,15 +11,11 @@
 #include "tests/support/run_zolt.hpp"
 #include "tests/support/temp_dir.hpp"
 
+using test_support::script;
+
 using test_support::Outcome;
 using test_support::quoted;
 using test_support::zolt;
-
-namespace {
-
-std::string script(const char* name) { return std::string("'") + ZOLT_SOURCE_DIR + "/tests/e2e/" + name + "'"; }
-
-} // namespace
 
 TEST(EndToEnd, FirstLaunchWritesTheDefaultsAndASecondLaunchReadsChangesBack)
 {

@@ -9,26 +9,17 @@
 #include "tests/support/run_zolt.hpp"
 #include "tests/support/temp_dir.hpp"
 
+using test_support::dumps;
+using test_support::script;
+
 using test_support::Outcome;
 using test_support::quoted;
 using test_support::zolt;
 
 namespace {
 
-std::string script(const char* name) { return std::string("'") + ZOLT_SOURCE_DIR + "/tests/e2e/" + name + "'"; }
-
 // A run that went wrong must still end: a hung one fails here instead of holding up the suite.
 const char* const kNoHang = "timeout 120";
-
-std::vector<nlohmann::json> dumps(const std::string& out)
-{
-    std::vector<nlohmann::json> all;
-    std::istringstream lines(out);
-    std::string line;
-    while (std::getline(lines, line))
-        if (line.starts_with("{")) all.push_back(nlohmann::json::parse(line));
-    return all;
-}
 
 } // namespace
 

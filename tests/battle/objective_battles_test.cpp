@@ -8,16 +8,9 @@
 #include "tests/support/run_zolt.hpp"
 #include "tests/support/temp_dir.hpp"
 
-namespace {
+using test_support::dumps;
 
-std::vector<nlohmann::json> dumps(const std::string& out)
-{
-    std::vector<nlohmann::json> all;
-    std::istringstream in(out);
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty() && line[0] == '{') all.push_back(nlohmann::json::parse(line));
-    return all;
-}
+namespace {
 
 test_support::Outcome battle(const test_support::TempDir& tmp, const std::string& scene, int target, const char* script)
 {

@@ -10,13 +10,13 @@
 
 #include "tests/support/run_zolt.hpp"
 
+using test_support::script;
+
 using test_support::Outcome;
 using test_support::quoted;
 using test_support::zolt;
 
 namespace {
-
-std::string script(const char* name) { return std::string("'") + ZOLT_SOURCE_DIR + "/tests/e2e/" + name + "'"; }
 
 // A played game driving the starting tank, with these values stored over the defaults.
 std::string playedGame(const test_support::TempDir& tmp, std::initializer_list<const char*> sets = {})

@@ -12,6 +12,9 @@
 #include "tests/support/run_zolt.hpp"
 #include "tests/support/temp_dir.hpp"
 
+using test_support::dumps;
+using test_support::script;
+
 using test_support::Outcome;
 using test_support::quoted;
 using test_support::zolt;
@@ -19,18 +22,6 @@ using test_support::zolt;
 namespace {
 
 const char* const kNoHang = "SDL_VIDEODRIVER=offscreen timeout 280";
-
-std::string script(const char* name) { return std::string("'") + ZOLT_SOURCE_DIR + "/tests/e2e/" + name + "'"; }
-
-std::vector<nlohmann::json> dumps(const std::string& out)
-{
-    std::vector<nlohmann::json> all;
-    std::istringstream lines(out);
-    std::string line;
-    while (std::getline(lines, line))
-        if (line.starts_with("{")) all.push_back(nlohmann::json::parse(line));
-    return all;
-}
 
 int field(const nlohmann::json& dump, const char* name) { return std::stoi(dump["fields"][name].get<std::string>()); }
 

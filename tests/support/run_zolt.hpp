@@ -1,8 +1,11 @@
 #pragma once
 // Runs the real zolt program as a player's shell would, and keeps what it said.
 #include <cstdlib>
+#include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <vector>
 
 #include "tests/support/temp_dir.hpp"
 
@@ -28,5 +31,18 @@ inline Outcome zolt(const std::string& args, const TempDir& tmp, const std::stri
 }
 
 inline std::string quoted(const std::filesystem::path& p) { return "'" + p.string() + "'"; }
+
+// A script of tests/e2e by its file name, quoted for the command line.
+inline std::string script(const char* name) { return std::string("'") + ZOLT_SOURCE_DIR + "/tests/e2e/" + name + "'"; }
+
+// Every JSON line the program printed (the script's dumps and answers), in order.
+inline std::vector<nlohmann::json> dumps(const std::string& out)
+{
+    std::vector<nlohmann::json> all;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);)
+        if (line.starts_with("{")) all.push_back(nlohmann::json::parse(line));
+    return all;
+}
 
 } // namespace test_support
