@@ -344,3 +344,56 @@ TEST_F(SpiderWorld, InTheShowroomItStandsStill)
     steps(50);
     EXPECT_NEAR(v->position().y, kStand + 0.5f, 1e-3f) << "held where it was put";
 }
+
+TEST(SpiderOnTheMaps, DrivenAboutBothArenasItStaysOnItsFeet)
+{
+    for (const char* scene : {"TDM_mars", "TDM_ceres"}) {
+        SCOPED_TRACE(scene);
+        auto store = engine::PrefsStore::openInMemory();
+        engine::bindPrefs(store.get());
+        Zolt::resetToDefaults();
+        {
+            engine::Engine eng(engine::Engine::Options{ZOLT_DATA_DIR, 1280, 720, 5});
+            setupGame(eng);
+            eng.loadSceneNow(scene);
+            // The test plays the pad itself: the scene's own controls would write it every frame.
+            if (GameObject* controls = eng.scene().find("InputMain")) controls->setActive(false);
+            GameObject* camRig = eng.scene().find("Camera_unit");
+            ASSERT_NE(camRig, nullptr);
+            camRig->setEulerAngles({0, 180, 0});
+            GameObject* v = eng.resources().instantiate("prefabs/vehicle/px5/playable", {0, 5, 30},
+                                                        engine::eulerToQuat({0, 180, 0}));
+            const auto* body = v->getComponent<engine::Rigidbody>();
+            for (int i = 0; i < 60; ++i) eng.frame(1.f / 60.f);
+            // Forward across the relief, strafing and turning between: onto the middle and back.
+            const struct {
+                int pad;
+                float heading;
+            } legs[] = {{0, 180}, {0, 180}, {0, 180}, {2, 180}, {0, 150}, {0, 150}, {6, 150}, {-1, 90}, {0, 90},
+                        {0, 90},  {7, 90},  {4, 90},  {0, 0},   {0, 0},   {0, 0},   {1, 300}, {0, 300}, {-1, 300}};
+            float low = 1e9f, high = -1e9f, upright = 1, farthest = 0;
+            int airborne = 0;
+            for (const auto& leg : legs) {
+                Zolt::InputLeft = leg.pad;
+                camRig->setEulerAngles({0, leg.heading, 0});
+                for (int i = 0; i < 60; ++i) {
+                    eng.frame(1.f / 60.f);
+                    const float h = heightAboveGround(*body, 20).value_or(99);
+                    if (h > kStand + 0.6f) ++airborne; // over a crest or off a ledge, for a moment
+                    else high = std::max(high, h);
+                    low = std::min(low, h);
+                    upright = std::min(upright, v->up().y);
+                    farthest = std::max(farthest, glm::distance(v->position(), Vec3(0, v->position().y, 30)));
+                }
+            }
+            EXPECT_GT(low, kStand - 0.6f) << "its body never sinks toward the ground";
+            EXPECT_LT(high, kStand + 0.6f);
+            EXPECT_LT(airborne, 60) << "it walks on the ground, not above it";
+            EXPECT_GT(upright, 0.69f) << "pushed against a slab it may rear up, but never past 45 degrees";
+            EXPECT_GT(farthest, 20.0f) << "it really walked";
+            eng.scene().clearAll();
+        }
+        engine::bindPrefs(nullptr);
+        Zolt::resetToDefaults();
+    }
+}
