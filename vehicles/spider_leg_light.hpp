@@ -4,6 +4,6 @@
 
 class spider_leg_light : public engine::Component {
 public:
-    // Wears the red team's light for team 1, else the blue team's.
+    // Wears the light of the player's team: red for team 1, blue for team 2.
     void start() override;
 };

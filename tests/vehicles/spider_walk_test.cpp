@@ -318,11 +318,22 @@ TEST_F(SpiderWorld, TheWalkerCarriesTheHoversGunItsOwnNumbersAndTheTeamsLegLight
     EXPECT_FLOAT_EQ(movement->movSpeed, 43.0f);
     EXPECT_EQ(movement->leftLegs.size(), 3u);
     EXPECT_EQ(movement->rightLegs.size(), 3u);
-    const auto blue = eng->resources().material("mats/BlueTeam");
     const auto lights = info->all(VehiclePartRole::LegLight);
     ASSERT_EQ(lights.size(), 6u);
-    for (const auto* light : lights)
-        EXPECT_EQ(v->find(light->path)->getComponent<engine::MeshRenderer>()->sharedMaterial(), blue) << light->path;
+    const auto legLightsWear = [&](GameObject* walker, const char* material) {
+        for (const auto* light : lights)
+            EXPECT_EQ(walker->find(light->path)->getComponent<engine::MeshRenderer>()->sharedMaterial(),
+                      eng->resources().material(material))
+                << light->path;
+    };
+    legLightsWear(v, "mats/BlueTeam");
+    // A stored team that is neither 1 nor 2 plays red, and the legs show it.
+    for (int team : {1, 0}) {
+        Zolt::playerTeam = team;
+        GameObject* red = walker({10, kStand + 0.1f, 0});
+        steps(1);
+        legLightsWear(red, "mats/RedTeam");
+    }
     auto* sound = eng->scene().find("Camera_unit")->getComponent<engine::AudioSource>();
     ASSERT_NE(sound, nullptr);
     EXPECT_EQ(sound->clip()->name, "sfx/tank");
