@@ -1,5 +1,6 @@
 #include "vehicles/player_spider_movement.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/audio_source.hpp"
@@ -7,7 +8,9 @@
 #include "platform/engine.hpp"
 #include "platform/euler.hpp"
 #include "platform/game_object.hpp"
+#include "platform/physics_bridge.hpp"
 #include "platform/physics_components.hpp"
+#include "platform/physics_world.hpp"
 #include "state/zolt.hpp"
 #include "vehicles/drive_rules.hpp"
 #include "vehicles/spider_leg_base.hpp"
@@ -48,6 +51,25 @@ void player_spider_movement::order(const LegOrder& o)
 {
     if (o.motion == LegMotion::Walk) SetAnimLegs(o.invertLeft, o.invertRight, o.forwardGait);
     else if (o.motion == LegMotion::Stop) StopLegs();
+}
+
+void player_spider_movement::awake()
+{
+    engine::GameObject& me = gameObject();
+    // How far below the root the feet reach: the lowest of the round contacts under the body.
+    float feet = 0;
+    for (const auto* c : me.getComponentsInChildren<engine::SphereCollider>())
+        if (!c->isTrigger())
+            feet = std::max(feet, me.position().y - (c->gameObject().position().y - c->radius * c->gameObject().lossyScale().y));
+    if (feet <= 0) return;
+    const auto* body = me.getComponent<engine::Rigidbody>();
+    const float above = 2.0f;
+    const engine::Vec3 from = me.position() + engine::Vec3(0, above, 0);
+    const auto hit = engine().physics().world().raycast(from, {0, -1, 0}, above + feet + 1.0f, body ? body->id() : 0);
+    if (!hit) return;
+    const float ground = from.y - hit->distance;
+    const float stand = standingHeight(me.position().y, feet, ground);
+    if (stand != me.position().y) me.setPosition({me.position().x, stand, me.position().z});
 }
 
 void player_spider_movement::start()

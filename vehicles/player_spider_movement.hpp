@@ -27,6 +27,9 @@ public:
     // Freezes every leg where it stands.
     void StopLegs();
 
+    // Stands the walker up on its feet where it is made: spawn points sit where a tank's hull goes,
+    // which would leave a walker's feet in the ground.
+    void awake() override;
     // Lowers the centre of mass and claims the player's place and the rig's engine sound; a
     // showroom model is held still instead.
     void start() override;

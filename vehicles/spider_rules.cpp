@@ -47,3 +47,5 @@ LegOrder turnLegOrder(float yaw, float yawTarget)
 }
 
 float spiderDriveForce(float baseSpeed) { return baseSpeed * 2.15f; }
+
+float standingHeight(float rootY, float feetBelow, float groundY) { return std::max(rootY, groundY + feetBelow); }

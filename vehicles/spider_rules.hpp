@@ -69,3 +69,7 @@ inline constexpr float kSpiderSideFactor = 0.85f;
 inline constexpr engine::Vec3 kSpiderStartCentre{0, -2.0f, 0};
 inline constexpr engine::Vec3 kSpiderWalkCentre{0, -1.0f, 0};
 inline constexpr engine::Vec3 kSpiderStandCentre{0, -1.6f, 0};
+
+// Where the walker's root belongs when it is made with its root at rootY, its feet reaching that far
+// below it and the ground at groundY: lifted until the feet stand on the ground, never lowered.
+float standingHeight(float rootY, float feetBelow, float groundY);

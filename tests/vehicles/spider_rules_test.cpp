@@ -108,3 +108,10 @@ TEST(SpiderRules, TheWalkerPushesHarderThanATankAndSidewaysALittleLess)
     EXPECT_FLOAT_EQ(spiderDriveForce(20), 43.0f);
     EXPECT_FLOAT_EQ(spiderDriveForce(20) * kSpiderSideFactor, 36.55f);
 }
+
+TEST(SpiderRules, AWalkerMadeWithItsFeetInTheGroundIsLiftedOntoThemNeverLowered)
+{
+    EXPECT_FLOAT_EQ(standingHeight(1.0f, 2.4f, 0.0f), 2.4f);
+    EXPECT_FLOAT_EQ(standingHeight(1.0f, 2.4f, 0.5f), 2.9f);
+    EXPECT_FLOAT_EQ(standingHeight(5.0f, 2.4f, 0.0f), 5.0f); // high up: it falls onto them
+}

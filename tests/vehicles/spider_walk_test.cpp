@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/game_setup.hpp"
+#include "assets/map_builder.hpp"
 #include "assets/vehicle_models.hpp"
 #include "platform/audio_clip.hpp"
 #include "platform/audio_source.hpp"
@@ -282,6 +283,23 @@ TEST_F(SpiderWorld, ItWalksForwardUpARampAndKeepsItsStandingHeight)
     EXPECT_LT(glm::length(v->getComponent<engine::Rigidbody>()->velocity()), 0.3f);
 }
 
+TEST_F(SpiderWorld, MadeWhereATanksHullGoesItStandsUpOnItsFeet)
+{
+    ground();
+    rampAt(8);
+    rig(0);
+    // A spawn point one unit above the ground, and one above the ramp's middle.
+    for (Vec3 at : {Vec3(0, 1, 0), Vec3(0, 1.8f, 11.5f)}) {
+        GameObject* v = walker(at);
+        EXPECT_GT(v->position().y, at.y + 1.0f) << "lifted at once";
+        steps(60);
+        EXPECT_NEAR(height(v), kStand, 0.3f) << "on its feet, not on its belly";
+        EXPECT_GT(v->up().y, 0.95f);
+        eng->scene().destroy(v);
+        steps(1);
+    }
+}
+
 TEST_F(SpiderWorld, ItStrafesWithoutTurningAndBacksAway)
 {
     ground();
@@ -367,12 +385,17 @@ TEST(SpiderOnTheMaps, DrivenAboutBothArenasItStaysOnItsFeet)
             engine::Engine eng(engine::Engine::Options{ZOLT_DATA_DIR, 1280, 720, 5});
             setupGame(eng);
             eng.loadSceneNow(scene);
+            const MapPlan& map = *MapBuilder::plan(std::string(scene).substr(4));
             // The test plays the pad itself: the scene's own controls would write it every frame.
             if (GameObject* controls = eng.scene().find("InputMain")) controls->setActive(false);
             GameObject* camRig = eng.scene().find("Camera_unit");
             ASSERT_NE(camRig, nullptr);
             camRig->setEulerAngles({0, 180, 0});
-            GameObject* v = eng.resources().instantiate("prefabs/vehicle/px5/playable", {0, 5, 30},
+            // Made at a spawn point of the red team, as spawning makes it.
+            GameObject* spawn = eng.scene().findWithTag("spawner");
+            ASSERT_NE(spawn, nullptr);
+            const Vec3 start = spawn->position();
+            GameObject* v = eng.resources().instantiate("prefabs/vehicle/px5/playable", start,
                                                         engine::eulerToQuat({0, 180, 0}));
             const auto* body = v->getComponent<engine::Rigidbody>();
             for (int i = 0; i < 60; ++i) eng.frame(1.f / 60.f);
@@ -389,12 +412,15 @@ TEST(SpiderOnTheMaps, DrivenAboutBothArenasItStaysOnItsFeet)
                 camRig->setEulerAngles({0, leg.heading, 0});
                 for (int i = 0; i < 60; ++i) {
                     eng.frame(1.f / 60.f);
+                    // Above whatever is under it (a rock it straddles included), and above the
+                    // map's ground itself.
                     const float h = heightAboveGround(*body, 20).value_or(99);
+                    const Vec3 p = v->position();
                     if (h > kStand + 0.6f) ++airborne; // over a crest or off a ledge, for a moment
                     else high = std::max(high, h);
-                    low = std::min(low, h);
+                    low = std::min(low, p.y - MapBuilder::groundHeight(map, p.x, p.z));
                     upright = std::min(upright, v->up().y);
-                    farthest = std::max(farthest, glm::distance(v->position(), Vec3(0, v->position().y, 30)));
+                    farthest = std::max(farthest, glm::distance(v->position(), Vec3(start.x, v->position().y, start.z)));
                 }
             }
             EXPECT_GT(low, kStand - 0.6f) << "its body never sinks toward the ground";
