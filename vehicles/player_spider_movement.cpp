@@ -55,6 +55,7 @@ void player_spider_movement::order(const LegOrder& o)
 
 void player_spider_movement::awake()
 {
+    if (inShowroom(*this)) return; // the showroom places its models itself
     engine::GameObject& me = gameObject();
     // How far below the root the feet reach: the lowest of the round contacts under the body.
     float feet = 0;

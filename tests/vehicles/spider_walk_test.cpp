@@ -366,12 +366,13 @@ TEST_F(SpiderWorld, InTheShowroomItStandsStill)
     cam->setTag("MainCamera");
     cam->addComponent<engine::Camera>();
     eng->scene().wake(cam);
-    GameObject* v = walker({0, kStand + 0.5f, 0});
+    // Put low, as a showroom may put a model over its floor: it is not stood up on its feet.
+    GameObject* v = walker({0, 1.0f, 0});
     EXPECT_FALSE(v->getComponent<player_spider_movement>()->enabled());
     EXPECT_FALSE(Zolt::activePlayerVehicle.get());
     Zolt::InputLeft = 0;
     steps(50);
-    EXPECT_NEAR(v->position().y, kStand + 0.5f, 1e-3f) << "held where it was put";
+    EXPECT_NEAR(v->position().y, 1.0f, 1e-3f) << "held where it was put";
 }
 
 TEST(SpiderOnTheMaps, DrivenAboutBothArenasItStaysOnItsFeet)
