@@ -25,6 +25,15 @@ engine::GameObject& part(engine::GameObject& vehicle, const vehicle_stats& stats
     return vehicle;
 }
 
+// A vehicle whose body turns toward the camera and whose pad pushes it every way: the hover, and
+// the walker, which carries the hover's gun and drives like it although it is no hover.
+bool turnsWithCamera(const vehicle_stats& stats)
+{
+    if (!stats.vehicleTank) return true;
+    const VehicleModelInfo* info = vehicleModelInfo(stats.prefabFolder);
+    return info && info->kind == VehicleKind::Spider;
+}
+
 } // namespace
 
 AI_autopilot::AI_autopilot()
@@ -67,7 +76,7 @@ void AI_autopilot::takeOver(engine::GameObject& vehicle)
     m_hadTarget = standing = false;
     m_aimSince = -1;
     const auto* stats = vehicle.getComponent<vehicle_stats>();
-    const bool hover = stats && !stats->vehicleTank;
+    const bool hover = stats && turnsWithCamera(*stats);
     const ai::GunTuning t = ai::gunTuning(Zolt::game_diff, hover);
     TimeToFire = random().range(t.reactionMin, t.reactionMax);
     // The player's guns lock on within their own cones.
@@ -104,7 +113,7 @@ void AI_autopilot::unstuck()
     const auto* body = v->getComponent<engine::Rigidbody>();
     const auto* stats = v->getComponent<vehicle_stats>();
     const engine::Vec3 here = v->position();
-    if (body && stats && ai::barelyMoved(m_lastStuckPos, here) && ai::wayBlocked(*body, !stats->vehicleTank))
+    if (body && stats && ai::barelyMoved(m_lastStuckPos, here) && ai::wayBlocked(*body, turnsWithCamera(*stats)))
         setFinalDestination();
     m_lastStuckPos = here;
 }
@@ -120,7 +129,7 @@ void AI_autopilot::drive(controls::InputFrame& f)
     }
     if (m_vehicle.get() != v) takeOver(*v);
     const auto& stats = *v->getComponent<vehicle_stats>();
-    const bool hover = !stats.vehicleTank;
+    const bool hover = turnsWithCamera(stats);
     const ai::BodyPose pose{v->position(), v->forward(), v->right()};
 
     // The route, as a bot follows it: a point passed, the last one reached and a wait of 3 s.

@@ -7,6 +7,7 @@
 #include "assets/vehicle_effects.hpp"
 #include "ai/ai_components.hpp"
 #include "assets/vehicle_plan.hpp"
+#include "assets/walker_legs.hpp"
 #include "controls/camera_movement.hpp"
 #include "platform/engine.hpp"
 #include "platform/game_object.hpp"
@@ -281,6 +282,7 @@ bool buildVehicleModel(std::string_view path, engine::GameObject* root)
     if (!root) return true;
     build(*vehicleRow(code), model(code)->plan, playable, *root);
     addVehicleEffects(*root, model(code)->info, playable);
+    if (model(code)->info.kind == VehicleKind::Spider) addWalkerLegs(*root, model(code)->info, playable);
     // A bot drives and shoots on its own.
     if (!playable) equipBot(*root, model(code)->info);
     return true;

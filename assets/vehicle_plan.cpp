@@ -443,11 +443,19 @@ void planSpider(const VehicleRow& row, Planner& p)
         p.part("hull", body, Vec3(0), k, VehicleLook::Paint, 1);
         p.bumpers(body, Vec3(0), Vec3(W, Hh, L), 2, 2);
     }
-    // The legs carry no colliders of their own: one box from the belly to the ground stands for them.
+    // The legs carry no colliders of their own: four spheres where the feet come down stand for
+    // them. Round, they roll up onto a ramp and over the relief where a box's edge would catch; the
+    // walker's grip switch makes them slide while it walks and grip once it stands.
     {
-        const float bottom = -standHeight, topY = -Hh * 0.35f;
-        const int stance = p.add("stance", body, Vec3(0, (bottom + topY) * 0.5f, 0));
-        p.collide(stance, Vec3(W + 1.6f, topY - bottom, L * 0.9f));
+        const float r = 0.45f;
+        int n = 0;
+        for (float x : {-1.0f, 1.0f})
+            for (float z : {-1.0f, 1.0f}) {
+                const int foot = p.add("foot_" + std::to_string(++n), body, Vec3(x * W * 0.5f, r - standHeight, z * L * 0.33f));
+                p.collide(foot, Vec3(2 * r));
+                p[foot].colliderRadius = r;
+                p[foot].colliderGrips = true;
+            }
     }
     p.part("abdomen", body, Vec3(0, Hh * 0.15f, -L * 0.55f), Kit().ellipsoid(Vec3(W * 0.75f, Hh * 0.9f, L * 0.6f), Vec3(0)),
            VehicleLook::Paint, 2);

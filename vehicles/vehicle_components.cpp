@@ -10,8 +10,12 @@
 #include "vehicles/player_collider_friction.hpp"
 #include "vehicles/player_hover_gun.hpp"
 #include "vehicles/player_hover_movement.hpp"
+#include "vehicles/player_spider_movement.hpp"
 #include "vehicles/player_tank_movement.hpp"
 #include "vehicles/player_tank_turret.hpp"
+#include "vehicles/spider_leg_base.hpp"
+#include "vehicles/spider_leg_knee.hpp"
+#include "vehicles/spider_leg_light.hpp"
 #include "vehicles/tank_turret_parts.hpp"
 #include "vehicles/track_suspension.hpp"
 #include "vehicles/vehicle_stats.hpp"
@@ -39,4 +43,8 @@ void registerVehicleComponents(engine::ComponentRegistry& registry)
     player_hover_movement::describe(registry.add<player_hover_movement>("player_hover_movement"));
     player_tank_turret::describe(registry.add<player_tank_turret>("player_tank_turret"));
     player_hover_gun::describe(registry.add<player_hover_gun>("player_hover_gun"));
+    player_spider_movement::describe(registry.add<player_spider_movement>("player_spider_movement"));
+    spider_leg_base::describe(registry.add<spider_leg_base>("spider_leg_base"));
+    spider_leg_knee::describe(registry.add<spider_leg_knee>("spider_leg_knee"));
+    registry.add<spider_leg_light>("spider_leg_light");
 }

@@ -106,6 +106,8 @@ TEST_P(AutopilotDrives, ThePlayersVehicleThroughTheControlsOnly)
 }
 
 INSTANTIATE_TEST_SUITE_P(TankAndHover, AutopilotDrives, ::testing::Values("t1", "h1"));
+// The walker drives like a hover: its body turns toward the camera, the pad pushes it every way.
+INSTANTIATE_TEST_SUITE_P(Walker, AutopilotDrives, ::testing::Values("px5"));
 
 TEST_F(Autopilot, LeavesTheControlsToThePlayerWhilePaused)
 {
