@@ -16,6 +16,7 @@
 #include "platform/resources.hpp"
 #include "platform/texture.hpp"
 #include "rewards/display_model.hpp"
+#include "state/battle_values.hpp"
 #include "state/zolt.hpp"
 
 using engine::Color;
@@ -68,9 +69,10 @@ void postRun::start()
 
 void postRun::spawnDisplayModel()
 {
-    if (Zolt::playerVehicle.empty()) return;
-    engine::GameObject* model =
-        showVehicle(engine().resources(), Zolt::playerVehicle, {0, 3, 0}, 225.f, Zolt::playerTeam);
+    // The vehicle the battle was fought in: a stored code that is empty or unknown fought as the
+    // starting tank, and a stored team out of range fought red.
+    engine::GameObject* model = showVehicle(engine().resources(), battleVehicle(Zolt::playerVehicle), {0, 3, 0}, 225.f,
+                                            battleTeam(Zolt::playerTeam));
     displayModel = model;
 }
 

@@ -179,3 +179,21 @@ TEST_F(RewardScreen, ThePlayersVehicleStandsOnShowInItsTeamColours)
     EXPECT_FALSE(Zolt::activePlayerVehicle.alive());
     EXPECT_FALSE(Zolt::InputShowFire);
 }
+
+// A battle straight after a first launch is fought in the starting tank while the store still
+// names no vehicle; the screen shows the tank that fought, as the battle fell back to it.
+TEST_F(RewardScreen, AStoredVehicleThatIsEmptyOrUnknownShowsTheTankThatFought)
+{
+    for (const char* stored : {"", "zz9"}) {
+        SCOPED_TRACE(stored);
+        afterBattle(50, 2, "tn2");
+        Zolt::playerVehicle = stored;
+        Zolt::playerTeam = 7;
+        eng->loadSceneNow("postRun");
+        frames(1);
+        engine::GameObject* model = screen()->displayModel.get();
+        ASSERT_NE(model, nullptr);
+        EXPECT_EQ(model->getComponent<vehicle_stats>()->prefabFolder, "t1");
+        EXPECT_EQ(model->getComponent<vehicle_stats>()->vehicleTeam, 1);
+    }
+}
