@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/battle_tally.hpp"
 #include "platform/types.hpp"
 
 namespace engine {
@@ -30,6 +31,9 @@ struct BattleReport {
     float timeScale = 1;
     int deaths[2] = {0, 0}; // vehicles of team 1 and team 2 destroyed since the start
     std::vector<BattleVehicleReport> vehicles;
+    int playerTeam = 1;             // the team the player's vehicle fights for
+    int playerReward = 0;           // the tris the player has earned so far (with the victory's, once won)
+    std::vector<TallyEntry> lineup; // every vehicle code that took part, with its kills and deaths
 };
 
 // The battle of the scene now showing; nothing when the scene has no match manager.
