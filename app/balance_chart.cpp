@@ -8,7 +8,8 @@
 namespace {
 
 constexpr double kWidth = 980, kLabel = 150, kGap = 60, kRow = 26;
-constexpr double kPlot = (kWidth - kLabel - 3 * kGap / 2 - 40) / 2; // each of the two vehicle plots
+constexpr double kValues = 120; // room right of the kills-per-death plot for its numbers
+constexpr double kPlot = (kWidth - kLabel - 20 - kGap - kValues) / 2; // each of the two vehicle plots
 
 std::string escaped(const std::string& s)
 {
@@ -104,7 +105,7 @@ void kdAxis(Svg& g, double x, double top, double bottom, double width)
 
 std::string balanceSvg(const Summary& s, const std::string& title)
 {
-    const double teamTop = 80, teamRows = 3;
+    const double teamTop = 100, teamRows = 3;
     const double vehTop = teamTop + teamRows * kRow + 90;
     const double rows = std::max<double>(1, double(s.vehicles.size()));
     const double height = vehTop + rows * kRow + 70;
@@ -116,7 +117,11 @@ std::string balanceSvg(const Summary& s, const std::string& title)
     g.text(20, 30, "Balance: " + title, "start", 17, "#111", "bold");
     g.text(20, 52,
            std::to_string(s.counted) + " battles counted, " + std::to_string(s.draws.size()) + " drawn, " +
-               std::to_string(s.crashes.size()) + " crashed. Bars: 95 % intervals (Wilson).",
+               std::to_string(s.crashes.size()) + " crashed. Dots: the measured value; bars: its 95 % interval "
+               "(Wilson); an arrow: no upper bound.",
+           "start", 12, "#444");
+    g.text(20, 70, "By vehicle code, the player's vehicle (orange) apart from the bots of its code (green); "
+                   "n = vehicle-battles fought.",
            "start", 12, "#444");
 
     // Wins per team, and the draws, as shares of the counted battles.
@@ -136,7 +141,7 @@ std::string balanceSvg(const Summary& s, const std::string& title)
         const Interval w = wilson(teams[i].n, s.counted);
         const double share = s.counted ? double(teams[i].n) / s.counted : 0;
         g.text(teamX - 10, y + 4, teams[i].name, "end");
-        g.rect(teamX, y - 8, teamW * share, 16, teams[i].colour, 0.25);
+        g.rect(teamX, y - 8, teamW * share, 16, teams[i].colour, 0.12);
         g.interval(teamX + teamW * w.low, teamX + teamW * w.high, y, teams[i].colour);
         g.dot(teamX + teamW * share, y, teams[i].colour);
         g.text(teamX + teamW + 12, y + 4,

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -78,7 +79,9 @@ bool startChild(Child& c, const fs::path& self, const SimulateOptions& o, int ta
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    const int rc = posix_spawn(&c.pid, self.c_str(), &actions, nullptr, argv.data(), environ);
+    // The running program's own file, even when a new build has replaced it on disk meanwhile: every
+    // battle of a run plays the same code.
+    const int rc = posix_spawn(&c.pid, "/proc/self/exe", &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {
         error = "cannot start " + self.string() + ": " + std::strerror(rc);
@@ -125,6 +128,33 @@ void removeQuietly(const fs::path& dir)
     fs::remove_all(dir, ec);
 }
 
+// A file of --out: made or emptied there, never followed through a link to somewhere else, and
+// not handed on to the battles' processes.
+struct OutFile {
+    FILE* f = nullptr;
+    ~OutFile()
+    {
+        if (f) std::fclose(f);
+    }
+    bool open(const fs::path& path)
+    {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd >= 0) f = fdopen(fd, "w");
+        if (fd >= 0 && !f) ::close(fd);
+        return f != nullptr;
+    }
+    bool write(const std::string& text)
+    {
+        return f && std::fwrite(text.data(), 1, text.size(), f) == text.size() && std::fflush(f) == 0;
+    }
+    bool close()
+    {
+        const bool ok = f && std::fclose(f) == 0;
+        f = nullptr;
+        return ok;
+    }
+};
+
 uint64_t freshSeed()
 {
     std::random_device rd;
@@ -139,7 +169,7 @@ struct Run {
     uint64_t seed = 0;
     fs::path self, scratch;
     std::ostream& out;
-    std::ofstream lines; // battles.jsonl with --out
+    OutFile lines; // battles.jsonl with --out
     std::vector<SimBattle> done;
     std::map<int, SimBattle> waiting; // finished out of order, printed once those before them are
     int printed = 0;
@@ -151,7 +181,7 @@ struct Run {
             SimBattle& next = waiting.begin()->second;
             const std::string line = battleLine(next);
             out << line << "\n" << std::flush;
-            if (lines.is_open()) lines << line << "\n" << std::flush;
+            if (lines.f) lines.write(line + "\n");
             done.push_back(std::move(next));
             waiting.erase(waiting.begin());
             ++printed;
@@ -240,8 +270,7 @@ int runSimulateCommand(const std::vector<std::string>& args, std::ostream& out, 
     run.jobs = std::min(o->jobs > 0 ? o->jobs : cores, o->battles);
     if (o->out) {
         fs::create_directories(*o->out, ec);
-        run.lines.open(*o->out / "battles.jsonl", std::ios::binary | std::ios::trunc);
-        if (ec || !run.lines) {
+        if (ec || !run.lines.open(*o->out / "battles.jsonl")) {
             err << "zolt simulate: cannot write into --out " << o->out->string() << "\n";
             return 2;
         }
@@ -261,6 +290,10 @@ int runSimulateCommand(const std::vector<std::string>& args, std::ostream& out, 
     const double wall = std::chrono::duration<double>(Clock::now() - started).count();
     removeQuietly(run.scratch);
     if (!ran) return 1;
+    if (o->out && !run.lines.close()) {
+        err << "zolt simulate: cannot write " << (*o->out / "battles.jsonl").string() << "\n";
+        return 1;
+    }
 
     const Summary s = summarize(run.done);
     out << "simulated " << o->scene << ", target " << run.target << ", the player in " << vehicle
@@ -273,10 +306,8 @@ int runSimulateCommand(const std::vector<std::string>& args, std::ostream& out, 
     if (o->out) {
         const std::string title = o->scene + ", target " + std::to_string(run.target) + ", player in " + vehicle +
                                   ", " + std::to_string(s.battles) + " battles, seed " + std::to_string(run.seed);
-        std::ofstream svg(*o->out / "balance.svg", std::ios::binary | std::ios::trunc);
-        svg << balanceSvg(s, title);
-        svg.close();
-        if (!svg) {
+        OutFile svg;
+        if (!svg.open(*o->out / "balance.svg") || !svg.write(balanceSvg(s, title)) || !svg.close()) {
             err << "zolt simulate: cannot write " << (*o->out / "balance.svg").string() << "\n";
             return 1;
         }

@@ -86,6 +86,20 @@ TEST(SimulateCommand, ABadOptionOrSceneIsExitTwoWithAMessage)
     }
 }
 
+// --out writes its two files inside the folder it names: a link planted there under one of
+// their names is refused, and what it points at stays as it was.
+TEST(SimulateCommand, OutNeverWritesThroughALink)
+{
+    TempDir tmp;
+    std::filesystem::create_directories(tmp / "out");
+    test_support::writeBytes(tmp / "elsewhere.txt", "keep me");
+    std::filesystem::create_symlink(tmp / "elsewhere.txt", tmp / "out" / "battles.jsonl");
+    const auto r = test_support::zolt("simulate --scene TDM_mars --battles 1 --out " + quoted(tmp / "out"), tmp);
+    EXPECT_EQ(r.code, 2) << r.out << r.err;
+    EXPECT_NE(r.err.find("cannot write into --out"), std::string::npos) << r.err;
+    EXPECT_EQ(test_support::readBytes(tmp / "elsewhere.txt"), "keep me");
+}
+
 // Three short battles, two at a time, with the files; then the first battle again on its own.
 TEST(SimulateCommand, PlaysBattlesToTheirEndAndSumsThemUp)
 {
