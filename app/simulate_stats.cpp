@@ -225,9 +225,9 @@ std::string summaryText(const Summary& s)
     }
     out << "  draws: " << s.draws.size();
     for (size_t i = 0; i < s.draws.size(); ++i)
-        out << (i ? "; " : ": ") << named(*s.draws[i]) << ", " << s.draws[i]->problem;
+        out << (i ? "; " : ", ") << named(*s.draws[i]) << ": " << s.draws[i]->problem;
     out << "\n";
-    for (const SimBattle* b : s.crashes) out << "  crashed: " << named(*b) << ", " << b->problem << "\n";
+    for (const SimBattle* b : s.crashes) out << "  crashed: " << named(*b) << ": " << b->problem << "\n";
     for (const ModeLength& m : s.lengths)
         out << "  length " << m.mode << ": " << m.battles << " battles won, mean " << format("%.0f", m.mean)
             << " s, shortest " << format("%.0f", m.shortest) << " s, longest " << format("%.0f", m.longest)

@@ -120,8 +120,8 @@ TEST(SimulateStats, DrawsCountButWinNothingAndCrashesCountForNothing)
     EXPECT_EQ(s.unattributed, 1);
 
     const std::string text = summaryText(s);
-    EXPECT_NE(text.find("draws: 1: battle 4 (seed 104), no end within 1800 game seconds"), std::string::npos) << text;
-    EXPECT_NE(text.find("crashed: battle 5 (seed 77), killed by signal 11"), std::string::npos) << text;
+    EXPECT_NE(text.find("draws: 1, battle 4 (seed 104): no end within 1800 game seconds"), std::string::npos) << text;
+    EXPECT_NE(text.find("crashed: battle 5 (seed 77): killed by signal 11"), std::string::npos) << text;
     EXPECT_NE(text.find("red  (team 1) won 2 of 4: 50.0 %"), std::string::npos) << text;
 }
 
