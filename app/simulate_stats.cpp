@@ -207,7 +207,10 @@ std::string percent(double share) { return format("%.1f", share * 100.0); }
 
 std::string number(double v) { return std::isinf(v) ? "inf" : format("%.2f", v); }
 
-std::string named(const SimBattle& b) { return "battle " + std::to_string(b.index) + " (seed " + std::to_string(b.seed) + ")"; }
+std::string named(const SimBattle& b)
+{
+    return "battle " + std::to_string(b.index) + " (seed " + std::to_string(b.seed) + ")";
+}
 
 } // namespace
 
@@ -233,8 +236,8 @@ std::string summaryText(const Summary& s)
             << " s, shortest " << format("%.0f", m.shortest) << " s, longest " << format("%.0f", m.longest)
             << " s (game time)\n";
     if (s.deaths > 0)
-        out << "  deaths: " << s.deaths << ", of them " << s.unattributed << " (" << percent(double(s.unattributed) / s.deaths)
-            << " %) by no enemy's shot (kill volumes, falls)\n";
+        out << "  deaths: " << s.deaths << ", of them " << s.unattributed << " ("
+            << percent(double(s.unattributed) / s.deaths) << " %) by no enemy's shot (kill volumes, falls)\n";
     if (s.vehicles.empty()) return out.str();
     out << "  vehicle       vehicles  on the winning side (95 %)      kills  deaths  K/D (95 %)\n";
     for (const VehicleRow& r : s.vehicles) {

@@ -70,7 +70,8 @@ TEST(SimulateStats, DrawsCountButWinNothingAndCrashesCountForNothing)
 {
     std::vector<SimBattle> battles = {
         won(1, 1, 100, {{1, "t1", true, 1, 3, 1}, {1, "h1", false, 3, 2, 2}, {2, "t1", false, 4, 3, 5}}),
-        won(2, 2, 200, {{1, "t1", true, 1, 0, 3}, /* one of its deaths a fall */ {2, "t1", false, 2, 2, 0}, {2, "h1", false, 2, 1, 1}}),
+        // one of the player's three deaths a fall
+        won(2, 2, 200, {{1, "t1", true, 1, 0, 3}, {2, "t1", false, 2, 2, 0}, {2, "h1", false, 2, 1, 1}}),
         won(3, 1, 300),
     };
     SimBattle draw = won(4, 0, 1800, {{1, "t1", true, 1, 0, 0}, {2, "t1", false, 4, 0, 0}});
