@@ -300,8 +300,8 @@ int runSimulateCommand(const std::vector<std::string>& args, std::ostream& out, 
         << " on autopilot, seed " << run.seed << "\n"
         << summaryText(s);
     char rate[160];
-    std::snprintf(rate, sizeof rate, "  wall time %.1f s with %d processes at once: %.0f battles per hour\n", wall,
-                  run.jobs, wall > 0 ? double(run.done.size()) * 3600.0 / wall : 0.0);
+    std::snprintf(rate, sizeof rate, "  wall time %.1f s with %d %s at once: %.0f battles per hour\n", wall, run.jobs,
+                  run.jobs == 1 ? "process" : "processes", wall > 0 ? double(run.done.size()) * 3600.0 / wall : 0.0);
     out << rate;
     if (o->out) {
         const std::string title = o->scene + ", target " + std::to_string(run.target) + ", player in " + vehicle +
