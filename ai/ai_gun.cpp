@@ -86,7 +86,7 @@ void ai_gun::triggerPressed()
     auto* stats = ownStats();
     if (!t || !readyToFire || !from || !stats) return;
 
-    if (auto* hit = t->getComponent<vehicle_stats>()) hit->applyDamage(stats->damage);
+    if (auto* hit = t->getComponent<vehicle_stats>()) hit->applyDamage(stats->damage, stats);
 
     auto& res = engine().resources();
     const engine::Vec3 start = from->position(), end = t->position();

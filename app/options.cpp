@@ -13,6 +13,8 @@ const char* const kUsage =
     "       zolt prefs dump --prefs PATH\n"
     "       zolt prefs set --prefs PATH KEY int|float|string VALUE\n"
     "       zolt inspect SCENE [--target N]\n"
+    "       zolt simulate --scene NAME [--battles N] [--seed S] [--jobs J] [--target T]\n"
+    "                     [--vehicle CODE] [--out DIR]   (zolt simulate --help)\n"
     "\n"
     "  --headless         no window, GL or sound; every frame is exactly 1/60 s of game time\n"
     "  --prefs PATH       the progress file (default: $XDG_DATA_HOME/zolt/prefs.db)\n"

@@ -6,6 +6,7 @@
 #include "platform/engine.hpp"
 #include "platform/game_object.hpp"
 #include "platform/scene.hpp"
+#include "state/battle_values.hpp"
 #include "state/zolt.hpp"
 #include "vehicles/vehicle_stats.hpp"
 
@@ -23,6 +24,9 @@ std::optional<BattleReport> reportBattle(engine::Engine& e)
     r.timeScale = e.time().timeScale;
     r.deaths[0] = match->deathsOf(1);
     r.deaths[1] = match->deathsOf(2);
+    r.playerTeam = battleTeam(Zolt::playerTeam);
+    r.playerReward = Zolt::playerReward;
+    r.lineup = match->tally.entries;
     for (auto* v : e.scene().findObjectsOfType<vehicle_stats>()) {
         if (v->isDead()) continue; // its object goes at the end of the frame
         const engine::GameObject& o = v->gameObject();

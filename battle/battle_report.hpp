@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/battle_tally.hpp"
 #include "platform/types.hpp"
 
 namespace engine {
@@ -39,6 +40,9 @@ struct BattleReport {
         bool pushed = false;
     };
     std::optional<Reactor> reactor;
+    int playerTeam = 1;             // the team the player's vehicle fights for
+    int playerReward = 0;           // the tris the player has earned so far (with the victory's, once won)
+    std::vector<TallyEntry> lineup; // every vehicle code that took part, with its kills and deaths
 };
 
 // The battle of the scene now showing; nothing when the scene has no match manager.

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "battle/battle_tally.hpp"
 #include "platform/component.hpp"
 #include "platform/gui_style.hpp"
 #include "platform/types.hpp"
@@ -58,6 +59,8 @@ public:
     void countDeath(int team);
     // Vehicles of a team destroyed since the battle started.
     int deathsOf(int team) const { return team == 1 ? m_deaths[0] : team == 2 ? m_deaths[1] : 0; }
+    // Who fought and how each fared, for the battle's record (filled by spawning and by deaths).
+    BattleTally tally;
 
     // Team tints and the HUD unit from the screen and the player's team.
     void awake() override;

@@ -85,7 +85,11 @@ void spawn_manager::spawnStuff()
             engine::GameObject* v = engine().resources().instantiate(path, point->gameObject().position(),
                                                                      engine::eulerToQuat({0, heading, 0}));
             if (!v) continue; // the resources have named the missing path
-            if (auto* stats = v->getComponent<vehicle_stats>()) stats->vehicleTeam = team;
+            auto* stats = v->getComponent<vehicle_stats>();
+            if (!stats) continue;
+            stats->vehicleTeam = team;
+            if (auto* match = gameObject().getComponent<game_mode_manager>())
+                match->tally.joined({team, stats->prefabFolder, v->compareTag("player")});
         }
         makeCurrentBotsWear(team, botSkin(Zolt::playerSkin, team, playerTeam, random()));
     }

@@ -70,7 +70,9 @@ void FX_laser::fixedUpdate()
     if (!lasing) return;
     engine::GameObject* t = target.get();
     if (!t) return;
-    if (auto* stats = t->getComponent<vehicle_stats>()) stats->applyDamage(laserDamage(stats->maxHP));
+    // The beam rides on its vehicle's muzzle: that vehicle is the one that burns.
+    if (auto* stats = t->getComponent<vehicle_stats>())
+        stats->applyDamage(laserDamage(stats->maxHP), gameObject().getComponentInParent<vehicle_stats>());
     // The reward counts also when a shield stops the burn.
     Zolt::playerRewarded(1);
 }

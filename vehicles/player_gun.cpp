@@ -143,7 +143,7 @@ void PlayerGun::mainShot(engine::GameObject* tracer)
     }
     playOnCamera(fireSnd, 1.0f);
     if (engine::GameObject* t = target.get()) {
-        if (auto* enemy = t->getComponent<vehicle_stats>()) enemy->applyDamage(damage);
+        if (auto* enemy = t->getComponent<vehicle_stats>()) enemy->applyDamage(damage, own);
         Zolt::playerRewarded(gun::hitReward(damage));
     }
     landShot(tracer);

@@ -50,6 +50,21 @@ void vehicle_stats::applyDamage(int dmg)
     if (r.dies) Die();
 }
 
+void vehicle_stats::applyDamage(int dmg, const vehicle_stats* from)
+{
+    m_hitBy = from;
+    applyDamage(dmg);
+    m_hitBy = nullptr;
+}
+
+namespace {
+TallyKey tallyKeyOf(const vehicle_stats* v)
+{
+    if (!v) return {};
+    return {v->vehicleTeam, v->prefabFolder, v->gameObject().compareTag("player")};
+}
+} // namespace
+
 void vehicle_stats::Die()
 {
     if (m_dead) return;
@@ -60,6 +75,7 @@ void vehicle_stats::Die()
     if (rig) {
         if (auto* match = rig->getComponent<game_mode_manager>()) {
             match->countDeath(vehicleTeam);
+            match->tally.died(tallyKeyOf(this), tallyKeyOf(m_hitBy));
             if (match->gameMode == "TDM") match->TeamScore(vehicleTeam == 1 ? 2 : 1, 1);
         }
         if (auto* spawns = rig->getComponent<spawn_manager>())

@@ -32,6 +32,8 @@ public:
 
     // Takes a hit from any gun or beam; the shield stops it, and a destroyed vehicle takes no more.
     void applyDamage(int dmg);
+    // The same hit from a known vehicle, so that a kill is credited to the one who fired it.
+    void applyDamage(int dmg, const vehicle_stats* from);
     // Destroys the vehicle: the other team's point in a team battle, one replacement, the wreck.
     // Runs once per vehicle however many hits or kill volumes ask for it in the same frame.
     void Die();
@@ -59,4 +61,5 @@ private:
     void showShields(bool on);
 
     bool m_dead = false;
+    const vehicle_stats* m_hitBy = nullptr; // the shooter of the hit being applied, only during it
 };
