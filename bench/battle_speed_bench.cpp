@@ -6,7 +6,9 @@
 //                      wall second (the two differ only when the machine is busy).
 //  BM_BareWorld:       the same map's colliders and the same eight vehicle bodies in the same
 //                      physics world, stepped 50 times per game second with nothing but a push and a
-//                      turn on each body (hovers get their weight held up): no components, no frames.
+//                      turn on each body (hovers get their weight held up): no components, no frames,
+//                      no track springs (the tanks rest on their contact spheres). Every 20 game
+//                      seconds the bodies start again from the spawn points.
 //                      x_real_time is the speed a battle could reach if the game's logic cost nothing.
 //
 // Run pinned to one core, e.g. `taskset -c 3 build/battle_speed_bench`.
@@ -129,6 +131,7 @@ void BM_BareWorld(benchmark::State& state)
         engine::BodyId id;
         bool tank;
         float force, weight;
+        engine::Pose spawn;
     };
     std::vector<Body> bodies;
     const char* codes[] = {"tn3", "ts3", "hs3", "hn3"};
@@ -144,11 +147,19 @@ void BM_BareWorld(benchmark::State& state)
         const float spd = v->getComponent<vehicle_stats>()->SPDMul;
         bodies.push_back({rb->id(), tank,
                           tank ? tankDriveForce(Zolt::tank_movSpeed, spd) : hoverDriveForce(Zolt::tank_movSpeed, spd),
-                          rb->mass * 9.81f});
+                          rb->mass * 9.81f, e.physics().world().bodyPose(rb->id())});
     }
     engine::PhysicsWorld& world = e.physics().world();
     int k = 0;
     const auto step = [&] {
+        // Every 20 game seconds the bodies start again from their spawn points, so that a long run
+        // and a short one measure the same drive (not bodies piled up against a wall).
+        if (k % 1000 == 0)
+            for (const Body& body : bodies) {
+                world.setBodyPose(body.id, body.spawn);
+                world.setVelocity(body.id, engine::Vec3(0));
+                world.setAngularVelocity(body.id, engine::Vec3(0));
+            }
         for (size_t b = 0; b < bodies.size(); ++b) {
             const Body& body = bodies[b];
             world.addForce(body.id, {0, body.tank ? 0.0f : body.weight, body.force}, engine::Space::Local);
@@ -159,7 +170,6 @@ void BM_BareWorld(benchmark::State& state)
         world.step(0.02f);
         ++k;
     };
-    for (int n = 0; n < 100; ++n) step(); // settle and get going
     for (auto _ : state) step();
     state.counters["bodies"] = double(bodies.size());
     state.counters["x_real_time"] =
