@@ -1,5 +1,6 @@
 #include "ai/ai_rules.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include <glm/geometric.hpp>
@@ -106,6 +107,27 @@ int chooseTarget(const std::vector<Candidate>& candidates, engine::Vec3 gunPosit
         }
     }
     return chosen;
+}
+
+int chooseTargetNearestFirst(const std::vector<engine::Vec3>& positions, engine::Vec3 gunPosition,
+                             const std::function<bool(size_t)>& inSight)
+{
+    std::vector<float> distance(positions.size());
+    std::vector<size_t> order(positions.size());
+    for (size_t i = 0; i < positions.size(); ++i) {
+        const float d = glm::length(positions[i] - gunPosition);
+        distance[i] = std::isnan(d) ? INFINITY : d; // never the nearest, as in chooseTarget
+        order[i] = i;
+    }
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return distance[a] < distance[b]; });
+    int first = -1;
+    for (size_t i : order) {
+        if (!inSight(i)) continue;
+        if (first >= 0) return -1; // two in sight, and the nearer already lies beyond the range
+        first = int(i);
+        if (distance[i] < kSightRange) return first;
+    }
+    return first;
 }
 
 namespace {

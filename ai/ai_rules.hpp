@@ -3,6 +3,7 @@
 // point counts as reached, when a bot counts as stuck, how it answers a new target, how long its
 // gun waits by difficulty, when the aim holds and which visible enemy it takes. The AI components
 // and the autopilot only feed them what the scene says.
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -87,6 +88,10 @@ struct Candidate {
     bool visible = true;
 };
 int chooseTarget(const std::vector<Candidate>& candidates, engine::Vec3 gunPosition);
+// The same choice, asking `inSight(i)` nearest first and only as far as it must: a line of sight
+// is a ray through the map, and every bot asks it of every enemy each frame.
+int chooseTargetNearestFirst(const std::vector<engine::Vec3>& positions, engine::Vec3 gunPosition,
+                             const std::function<bool(size_t)>& inSight);
 
 // --- the autopilot: the same rules spoken through the player's controls ------------------------
 

@@ -1,5 +1,7 @@
 #include "ai/ai_sight.hpp"
 
+#include <algorithm>
+
 #include <glm/geometric.hpp>
 
 #include "ai/ai_rules.hpp"
@@ -36,13 +38,16 @@ bool inSight(engine::Vec3 from, const engine::GameObject& vehicle, const engine:
     // A muzzle may sit inside its own hull's box: look on past it, never at it.
     for (int pass = 0; pass < 4; ++pass) {
         const engine::Vec3 dir = to - origin;
-        if (glm::length(dir) < 1e-4f) return true;
-        const auto hit = engine::raycast(origin, glm::normalize(dir), kSightRange);
+        const float length = glm::length(dir);
+        if (length < 1e-4f) return true;
+        // The ray aims at the vehicle's root, which need not lie inside one of its colliders: what
+        // the ray meets only beyond that point stands behind the vehicle, not in the way. So the
+        // ray stops there: every bot asks this of every enemy each frame, and a ray on to the
+        // sight range's end would be tested against every ground triangle along its way.
+        const auto hit = engine::raycast(origin, dir / length, std::min(kSightRange, length));
         if (!hit) return true;
         if (hit->object == &vehicle) return true;
-        // The ray aims at the vehicle's root, which need not lie inside one of its colliders: what
-        // the ray meets only beyond that point stands behind the vehicle, not in the way.
-        if (hit->distance >= glm::length(dir) - 0.05f) return true;
+        if (hit->distance >= length - 0.05f) return true;
         if (!self || hit->object != self) return false;
         origin = hit->point + glm::normalize(dir) * 0.05f;
     }
@@ -54,10 +59,11 @@ engine::GameObject* enemyTarget(engine::Scene& scene, int ownTeam, engine::Vec3 
 {
     const auto enemies = enemiesOf(scene, ownTeam);
     if (enemies.empty()) return nullptr;
-    std::vector<Candidate> candidates;
-    candidates.reserve(enemies.size());
-    for (auto* e : enemies) candidates.push_back({e->position(), inSight(lookPoint, *e, self)});
-    const int i = chooseTarget(candidates, gunPosition);
+    std::vector<engine::Vec3> positions;
+    positions.reserve(enemies.size());
+    for (auto* e : enemies) positions.push_back(e->position());
+    const int i = chooseTargetNearestFirst(positions, gunPosition,
+                                           [&](size_t k) { return inSight(lookPoint, *enemies[k], self); });
     return i < 0 ? nullptr : enemies[size_t(i)];
 }
 

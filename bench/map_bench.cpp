@@ -4,6 +4,8 @@
 // then the step), split in two counters.
 #include <benchmark/benchmark.h>
 
+#include <epoxy/gl.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -15,11 +17,13 @@
 #include "app/game_setup.hpp"
 #include "platform/engine.hpp"
 #include "platform/game_object.hpp"
+#include "platform/gl_view.hpp"
 #include "platform/nav_mesh.hpp"
 #include "platform/path_finder.hpp"
 #include "platform/physics_bridge.hpp"
 #include "platform/physics_components.hpp"
 #include "platform/resources.hpp"
+#include "platform/window.hpp"
 #include "platform/prefs_store.hpp"
 #include "state/zolt.hpp"
 #include "vehicles/avoid_flip.hpp"
@@ -130,6 +134,37 @@ void loadBattle(benchmark::State& state, Entry entry)
     std::filesystem::remove_all(cache, ec);
     state.SetLabel(scene);
 }
+
+// A later visit as in a window: the first frame is drawn by the offscreen renderer (Mesa's software
+// GL), so the load counts what the view uploads of the new scene (its meshes and pictures).
+void BM_LoadBattleLaterVisitDrawn(benchmark::State& state)
+{
+    const char* scene = kBattleScenes[state.range(0)];
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 0); // a player's machine keeps them: MESA_SHADER_CACHE_DISABLE=false
+    Battle b(scene);
+    auto window = engine::Window::create(1280, 720, true, std::cerr);
+    if (!window) {
+        state.SkipWithError("no offscreen GL here");
+        return;
+    }
+    engine::GlView view;
+    b.eng->setView(&view);
+    b.eng->frame(1.0f / 60.0f); // shaders and the first upload of everything
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.eng->loadSceneNow("menu");
+        b.eng->resources().unloadUnused();
+        b.eng->frame(1.0f / 60.0f);
+        glFinish();
+        state.ResumeTiming();
+        b.eng->loadSceneNow(scene);
+        b.eng->frame(1.0f / 60.0f);
+        glFinish();
+    }
+    b.eng->setView(nullptr);
+    state.SetLabel(scene);
+}
+BENCHMARK(BM_LoadBattleLaterVisitDrawn)->Arg(0)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_LoadBattleCold(benchmark::State& state) { loadBattle(state, Entry::Cold); }
 void BM_LoadBattleLaterLaunch(benchmark::State& state) { loadBattle(state, Entry::Launch); }

@@ -376,6 +376,9 @@ ColliderId PhysicsWorld::addCollider(BodyId bodyId, const ShapeDesc& shape, cons
         b->rb->activate(true);
     } else {
         w.world.addCollisionObject(c.object.get(), kGroupStatic, kMaskStatic);
+        // Resting, as Bullet keeps its own static bodies: skipped by the bounds update of each step.
+        c.object->setActivationState(ISLAND_SLEEPING);
+        w.world.updateSingleAabb(c.object.get());
     }
     const ColliderId id = c.id;
     w.colliders.emplace(id, std::move(rec));

@@ -80,6 +80,9 @@ PhysicsWorld::Impl::Impl() {
     broadphase.getOverlappingPairCache()->setInternalGhostPairCallback(&ghostPairs);
     world.setGravity(toBt(gravity));
     world.setInternalTickCallback(&Impl::preTick, this, true);
+    // The map's colliders stand still: their bounds are worked out when they are placed or moved,
+    // not twice a step for each of the map's hundreds of pieces.
+    world.setForceUpdateAllAabbs(false);
 }
 
 PhysicsWorld::Impl::~Impl() {

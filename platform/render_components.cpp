@@ -135,8 +135,8 @@ Camera* Camera::main() { return Engine::exists() ? mainIn(Engine::current().scen
 Camera* Camera::mainIn(const Scene& scene)
 {
     Camera* first = nullptr;
-    for (Component* c : scene.components()) {
-        auto* cam = dynamic_cast<Camera*>(c);
+    for (Component* c : scene.componentsOfType<Camera>()) {
+        auto* cam = static_cast<Camera*>(c);
         if (!cam || !cam->isActiveAndEnabled() || cam->gameObject().destroyRequested()) continue;
         if (cam->gameObject().compareTag("MainCamera")) return cam;
         if (!first) first = cam;

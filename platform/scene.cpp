@@ -17,7 +17,11 @@ GameObject* Scene::createObject(std::string name, GameObject* parent)
     return o;
 }
 
-void Scene::registerComponent(Component* c) { m_components.push_back(c); }
+void Scene::registerComponent(Component* c)
+{
+    m_components.push_back(c);
+    ++m_componentsVersion;
+}
 
 void Scene::collectSubtree(GameObject* obj, std::vector<GameObject*>& out)
 {
@@ -158,6 +162,7 @@ void Scene::destroyNow(GameObject* obj)
     std::erase_if(m_kept, [&](GameObject* k) { return k == obj; });
     // Drop the components from the pass lists, then the objects themselves.
     std::erase_if(m_components, [](Component* c) { return c->m_destroyed; });
+    ++m_componentsVersion;
     std::erase_if(m_objects, [&](const std::unique_ptr<GameObject>& o) {
         return std::find(subtree.begin(), subtree.end(), o.get()) != subtree.end();
     });
@@ -175,6 +180,7 @@ void Scene::flushDestroys(float now)
             auto& list = c->m_object->m_components;
             Component* raw = c;
             std::erase_if(m_components, [&](Component* x) { return x == raw; });
+            ++m_componentsVersion;
             std::erase_if(list, [&](const std::unique_ptr<Component>& p) { return p.get() == raw; });
             any = true;
         }

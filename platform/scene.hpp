@@ -2,9 +2,12 @@
 // The live world: every object of the loaded scene plus the ones that survive loads.
 // It owns the objects, runs the hooks over snapshots of its component list and
 // carries out destroys at one fixed point of the frame.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/game_object.hpp"
@@ -54,6 +57,10 @@ public:
     void clearAll();
 
     const std::vector<Component*>& components() const { return m_components; }
+    // The components that are a T, in creation order, live or not. The list is kept until a
+    // component comes or goes, so asking for the main camera or a scene's one manager many times
+    // a frame does not look through the thousands of components of a map each time.
+    template <class T> const std::vector<Component*>& componentsOfType() const;
     // The engine that runs this scene; nullptr for a scene on its own.
     Engine* engine() const { return m_engine; }
 
@@ -67,14 +74,32 @@ private:
     Engine* m_engine;
     std::vector<std::unique_ptr<GameObject>> m_objects;
     std::vector<Component*> m_components; // creation order
+    struct TypeList {
+        uint64_t version = 0;
+        std::vector<Component*> list;
+    };
+    uint64_t m_componentsVersion = 1; // moves on whenever m_components changes
+    mutable std::unordered_map<std::type_index, TypeList> m_byType;
     std::vector<std::pair<GameObject*, float>> m_pendingObjectDestroys;
     std::vector<Component*> m_pendingComponentDestroys;
     std::vector<GameObject*> m_kept;
 };
 
+template <class T> const std::vector<Component*>& Scene::componentsOfType() const
+{
+    TypeList& t = m_byType[std::type_index(typeid(T))];
+    if (t.version != m_componentsVersion) {
+        t.list.clear();
+        for (auto* c : m_components)
+            if (dynamic_cast<T*>(c)) t.list.push_back(c);
+        t.version = m_componentsVersion;
+    }
+    return t.list;
+}
+
 template <class T> T* Scene::findObjectOfType() const
 {
-    for (auto* c : m_components)
+    for (auto* c : componentsOfType<T>())
         if (auto* t = dynamic_cast<T*>(c); t && c->isActiveAndEnabled()) return t;
     return nullptr;
 }
@@ -82,7 +107,7 @@ template <class T> T* Scene::findObjectOfType() const
 template <class T> std::vector<T*> Scene::findObjectsOfType() const
 {
     std::vector<T*> out;
-    for (auto* c : m_components)
+    for (auto* c : componentsOfType<T>())
         if (auto* t = dynamic_cast<T*>(c); t && c->gameObject().activeInHierarchy()) out.push_back(t);
     return out;
 }

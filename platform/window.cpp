@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 
 #include <ostream>
+#include <string_view>
 
 namespace engine {
 
@@ -85,6 +86,8 @@ std::unique_ptr<Window> Window::create(int width, int height, bool offscreen, st
     w->m_window = sdl;
     w->m_context = ctx;
     w->m_gles = gles;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    w->m_noScreen = driver && std::string_view(driver) == "offscreen";
     return w;
 }
 
@@ -114,7 +117,14 @@ void Window::toggleFullscreen() {
     if (SDL_SetWindowFullscreen(m_window, mode) == 0) m_fullscreen = !m_fullscreen;
 }
 
-void Window::swap() { SDL_GL_SwapWindow(m_window); }
+void Window::swap()
+{
+    if (m_noScreen) {
+        glFinish();
+        return;
+    }
+    SDL_GL_SwapWindow(m_window);
+}
 
 void Window::makeCurrent() { SDL_GL_MakeCurrent(m_window, m_context); }
 

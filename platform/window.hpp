@@ -30,7 +30,8 @@ public:
     void toggleFullscreen();
     // Whether the last toggle took effect into fullscreen.
     bool fullscreen() const { return m_fullscreen; }
-    // Shows the frame just drawn.
+    // Shows the frame just drawn. With no screen the frame stays in the back buffer, where the
+    // screenshots read it: a swap there only piles up buffers (Mesa's EGL pbuffer keeps each one).
     void swap();
     // Before GL work when another context may have been made current.
     void makeCurrent();
@@ -46,6 +47,7 @@ private:
     void* m_context = nullptr;
     bool m_fullscreen = false;
     bool m_gles = false;
+    bool m_noScreen = false; // SDL's offscreen driver: nobody sees the frame
 };
 
 } // namespace engine

@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
 
 using engine::Vec3;
@@ -171,7 +172,22 @@ TEST(AiRules, TargetIsTheOnlyOneOrTheNearestVisibleBelow999)
         {"999 or more is never nearest", {{{999, 0, 0}, true}, {{1200, 0, 0}, true}}, -1},
         {"998 is", {{{1200, 0, 0}, true}, {{998, 0, 0}, true}}, 1},
     };
-    for (const Case& c : cases) EXPECT_EQ(ai::chooseTarget(c.candidates, gun), c.chosen) << c.what;
+    for (const Case& c : cases) {
+        EXPECT_EQ(ai::chooseTarget(c.candidates, gun), c.chosen) << c.what;
+        // Asked nearest first, the same choice, and no line of sight past a chosen target in range.
+        std::vector<Vec3> positions;
+        for (const C& k : c.candidates) positions.push_back(k.position);
+        std::vector<size_t> asked;
+        const int chosen = ai::chooseTargetNearestFirst(positions, gun, [&](size_t i) {
+            asked.push_back(i);
+            return c.candidates[i].visible;
+        });
+        EXPECT_EQ(chosen, c.chosen) << c.what << ", nearest first";
+        if (chosen < 0 || glm::length(positions[size_t(chosen)]) >= 999.f) continue;
+        for (size_t i : asked) {
+            EXPECT_LE(glm::length(positions[i]), glm::length(positions[size_t(chosen)])) << c.what << ": asked " << i;
+        }
+    }
 }
 
 TEST(AiRules, AutopilotPadsAimAndMods)

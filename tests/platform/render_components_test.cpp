@@ -167,6 +167,30 @@ TEST_F(RenderComponents, MainCameraIsTheTaggedOneElseTheFirstEnabled)
     EXPECT_EQ(Camera::main(), nullptr);
 }
 
+TEST_F(RenderComponents, MainCameraFollowsCamerasThatComeAndGo)
+{
+    // The scene keeps its cameras in a list between asks: that list must follow every change.
+    load(R"({"name": "side", "components": [{"type": "Camera"}]},
+            {"name": "main", "tag": "MainCamera", "components": [{"type": "Camera"}]})");
+    Camera* side = on<Camera>("side");
+    EXPECT_EQ(Camera::main(), on<Camera>("main"));
+    eng->scene().destroy(eng->scene().find("main"));
+    EXPECT_EQ(Camera::main(), side) << "an object on its way out is no main camera";
+    eng->frame(0.01f);
+    EXPECT_EQ(Camera::main(), side);
+
+    GameObject* later = eng->scene().createObject("later");
+    later->setTag("MainCamera");
+    auto* cam = later->addComponent<Camera>();
+    eng->scene().wake(later);
+    EXPECT_EQ(Camera::main(), cam);
+    eng->scene().destroy(cam);
+    eng->frame(0.01f);
+    EXPECT_EQ(Camera::main(), side) << "a camera component removed on its own";
+    load(R"({"name": "plain"})");
+    EXPECT_EQ(Camera::main(), nullptr) << "a new scene has none of the old cameras";
+}
+
 TEST_F(RenderComponents, CameraProjectsOntoTheEngineScreen)
 {
     load(R"({"name": "cam", "tag": "MainCamera", "position": [0, 2, -10], "rotation": [0, 90, 0],
