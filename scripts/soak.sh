@@ -39,9 +39,9 @@ dom_targets=(200 300 400)
 
 # One battle: its run, then its verdict (the run's files are kept only when it failed).
 battle() {
-  local i="$1" seed=$((first + $1)) scene="${scenes[$(($1 % 6))]}" args script dir
+  local i="$1" seed=$((first + $1)) scene="${scenes[$(($1 % 6))]}" args script dir must=""
   case "$scene" in
-    TDM_*) args="--target $((2 + i % 3))" script="$out/long.zs" ;;
+    TDM_*) args="--target $((2 + i % 3))" script="$out/long.zs" must=must-end ;;
     DOM_*) args="--target ${dom_targets[$((i / 6 % 3))]} --seconds 75" script="$out/short.zs" ;;
     *) args="--seconds 75" script="$out/short.zs" ;;
   esac
@@ -53,7 +53,7 @@ battle() {
     UBSAN_OPTIONS=print_stacktrace=1 \
     "$build/zolt" --headless --autopilot --seed "$seed" --prefs "$dir/p.db" --scene "$scene" $args \
     --script "$script" >"$dir/out.txt" 2>"$dir/err.txt" || code=$?
-  if "$build/soak_check" "$dir/out.txt" "$dir/err.txt" "$code" 0.25 "#$i $scene seed $seed $args" >"$dir/verdict.txt"; then
+  if "$build/soak_check" "$dir/out.txt" "$dir/err.txt" "$code" 0.25 "#$i $scene seed $seed $args" $must >"$dir/verdict.txt"; then
     cat "$dir/verdict.txt"
     rm -f "$dir/out.txt" "$dir/p.db"
   else
@@ -70,5 +70,9 @@ seq 0 $((n - 1)) | xargs -P "$jobs" -I{} bash -c 'scenes=($scenes_list); dom_tar
 
 ok=$(grep -c '^ok' "$out/verdicts.txt" || true)
 failed=$(grep -c '^FAIL' "$out/verdicts.txt" || true)
+# The sums over all battles: deaths and respawns of both teams, and how the team battles ended.
+sed -n 's/.*deaths \([0-9]*\)+\([0-9]*\), respawns \([0-9]*\)+\([0-9]*\), pending at the end \([0-9]*\).*/\1 \2 \3 \4 \5/p' \
+  "$out/verdicts.txt" | awk '{d += $1 + $2; r += $3 + $4; p += $5} END {printf "soak: %d deaths, %d respawns, %d still due when a battle ended\n", d, r, p}'
+echo "soak: $(grep -c 'VICTORY' "$out/verdicts.txt" || true) victories, $(grep -c 'DEFEAT' "$out/verdicts.txt" || true) defeats, $(grep -c 'postRun' "$out/verdicts.txt" || true) reward scenes reached"
 echo "soak: $ok of $n battles clean, $failed failed (verdicts in $out/verdicts.txt)"
 [ "$failed" -eq 0 ] && [ "$ok" -eq "$n" ]
