@@ -41,7 +41,7 @@ dom_targets=(200 300 400)
 battle() {
   local i="$1" seed=$((first + $1)) scene="${scenes[$(($1 % 6))]}" args script dir must=""
   case "$scene" in
-    TDM_*) args="--target $((2 + i % 3))" script="$out/long.zs" must=must-end ;;
+    TDM_*) args="--target $((2 + i / 6 % 3))" script="$out/long.zs" must=must-end ;;
     DOM_*) args="--target ${dom_targets[$((i / 6 % 3))]} --seconds 75" script="$out/short.zs" ;;
     *) args="--seconds 75" script="$out/short.zs" ;;
   esac
