@@ -2,6 +2,7 @@
 // A bot hover's driving: it slides along its route in any direction while its nose turns toward
 // the enemy its gun holds, floats on a springy lift and leans into the slide.
 #include "ai/ai_movement.hpp"
+#include "ai/ai_rules.hpp"
 
 class AI_hover_movement : public ai_movement {
 public:
@@ -22,4 +23,5 @@ public:
 protected:
     bool wayBlocked() override;
     const char* engineClip() const override { return "sfx/hover"; }
+    float arrival() const override { return ai::arrivalDistance(true, ""); }
 };

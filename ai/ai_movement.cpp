@@ -1,5 +1,7 @@
 #include "ai/ai_movement.hpp"
 
+#include <glm/geometric.hpp>
+
 #include "ai/ai_node_collector.hpp"
 #include "ai/ai_rules.hpp"
 #include "platform/audio_source.hpp"
@@ -95,8 +97,23 @@ void ai_movement::checkIsLast()
 void ai_movement::unstuck()
 {
     const engine::Vec3 here = gameObject().position();
-    if (ai::barelyMoved(lastStuckPos, here) && wayBlocked()) setFinalDestination();
+    if (ai::barelyMoved(lastStuckPos, here) && wayBlocked()) {
+        setFinalDestination();
+    } else if (!path.empty()) {
+        const float distance = glm::distance(here, path.front());
+        if (ai::circlesPoint(
+                {m_watching && movSpeed > 0, path.front() == m_watchedPoint, m_watchedDistance, distance, arrival()})) {
+            path.erase(path.begin());
+            checkIsLast();
+        }
+    }
     lastStuckPos = here;
+    // Watched afresh from here: the point now ahead, while the bot cruises toward it.
+    m_watching = !path.empty() && movSpeed > 0;
+    if (m_watching) {
+        m_watchedPoint = path.front();
+        m_watchedDistance = glm::distance(here, m_watchedPoint);
+    }
 }
 
 void ai_movement::newTargetResponse()

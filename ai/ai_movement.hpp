@@ -39,7 +39,8 @@ public:
     void setFinalDestination();
     // Called after a route point is passed: at the last one the bot waits 3 s, then moves on.
     void checkIsLast();
-    // The periodic look for a blocked way, every 5 s.
+    // The periodic look for a blocked way, every 5 s; it also lets go of a route point the bot
+    // keeps circling.
     void unstuck();
     // The gun found a target after having none: stand and fight, change course or drive on.
     void newTargetResponse();
@@ -64,9 +65,15 @@ protected:
     virtual const char* engineClip() const = 0;
     // Removes route point 0 once it is this close.
     void passPoint(float arrival);
+    // How close a route point must come to count as reached.
+    virtual float arrival() const = 0;
 
 private:
     void requestRoute(engine::Vec3 to);
     int m_botNumber = 0;
+    // Route point 0, its distance and whether the bot cruised, at the last stuck check.
+    bool m_watching = false;
+    engine::Vec3 m_watchedPoint{0};
+    float m_watchedDistance = 0;
     engine::RequestId m_request = engine::PathFinder::kNoRequest;
 };

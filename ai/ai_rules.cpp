@@ -64,6 +64,11 @@ bool barelyMoved(engine::Vec3 lastStuckPos, engine::Vec3 position)
     return glm::length(position - lastStuckPos) < 1.0f;
 }
 
+bool circlesPoint(const PointWatch& w)
+{
+    return w.cruising && w.samePoint && w.now < kCircleReach * w.arrival && w.now > w.before - 1.0f;
+}
+
 TargetResponse targetResponse(int draw)
 {
     if (draw <= 29) return TargetResponse::StandAndFight;

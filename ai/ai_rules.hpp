@@ -63,6 +63,20 @@ float cruiseSpeed(bool hover, float tankMovSpeed, float SPDMul);
 // The stuck check every 5 s looks for a blocked way only when the bot has moved less than 1 unit.
 bool barelyMoved(engine::Vec3 lastStuckPos, engine::Vec3 position);
 
+// A bot that has cruised toward the same route point from one stuck check to the next (5 s),
+// near it but never near enough and never at least 1 unit nearer, is circling it: a tank's
+// turning circle is wider than its arrival distance. That point counts as passed. Farther off,
+// no progress is left to the stuck check.
+struct PointWatch {
+    bool cruising = false;  // movSpeed above 0 at both checks (not waiting, not standing to fight)
+    bool samePoint = false; // route point 0 is the one measured at the last check
+    float before = 0;       // its distance then
+    float now = 0;          // its distance now
+    float arrival = 2.5f;   // the bot's arrival distance
+};
+inline constexpr float kCircleReach = 2.5f; // circling counts within this many arrival distances
+bool circlesPoint(const PointWatch& w);
+
 // What a bot does when its gun finds a target after having none, from a draw of 0..99:
 // 30 % stand and fight, 25 % head for a new marker, 45 % drive on.
 enum class TargetResponse { StandAndFight, NewDestination, DriveOn };

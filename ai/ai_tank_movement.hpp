@@ -23,4 +23,5 @@ public:
 protected:
     bool wayBlocked() override;
     const char* engineClip() const override { return "sfx/tank"; }
+    float arrival() const override { return DistToMoveOn; }
 };

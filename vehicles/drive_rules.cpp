@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "platform/euler.hpp"
 
@@ -56,6 +57,17 @@ float hoverLift(float height, bool leaning, int bob)
 }
 
 float blendEnginePitch(float pitch, float target) { return pitch + (target - pitch) * 0.1f; }
+
+float enginePitchTarget(float speed, float fullSpeed, float revs)
+{
+    const float f = fullSpeed > 0 && std::isfinite(speed) ? std::clamp(std::abs(speed) / fullSpeed, 0.0f, 1.0f) : 0.0f;
+    return kEngineIdlePitch + (revs - kEngineIdlePitch) * f;
+}
+
+float tankEngineSpeed(engine::Vec3 velocity, engine::Vec3 angularVelocity)
+{
+    return std::hypot(velocity.x, velocity.z) + std::abs(angularVelocity.y) * kTrackHalfWidth;
+}
 
 GripChange gripStep(bool& sliding, int inputLeft)
 {

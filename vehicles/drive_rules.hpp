@@ -44,6 +44,19 @@ float hoverLift(float height, bool leaning, int bob);
 // Engine sound: the pitch blends a tenth of the way toward its target each step.
 float blendEnginePitch(float pitch, float target);
 
+// Where the player's engine note heads: it follows how fast the vehicle goes, not the pad, so it
+// idles against a wall and winds down as a released vehicle coasts to a stop. At rest the idle
+// 0.5; from `fullSpeed` on the engine's driving note `revs` (drawn afresh each step from the
+// engine's band, a rough note); in proportion between. A tank's spin on the spot counts as the
+// speed of its tracks.
+inline constexpr float kEngineIdlePitch = 0.5f;
+inline constexpr float kTankFullSpeed = 10.0f;  // units per second: a tank at full revs
+inline constexpr float kHoverFullSpeed = 10.0f; // units per second: a hover at full revs
+inline constexpr float kTrackHalfWidth = 1.2f; // units from a tank's middle to its tracks
+float enginePitchTarget(float speed, float fullSpeed, float revs);
+// The speed the tank's engine note follows: along the ground plus the tracks' share of its spin.
+float tankEngineSpeed(engine::Vec3 velocity, engine::Vec3 angularVelocity);
+
 // The track grip switch of a tank, one physics step at a time.
 enum class GripChange {
     None,

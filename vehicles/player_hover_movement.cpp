@@ -1,5 +1,7 @@
 #include "vehicles/player_hover_movement.hpp"
 
+#include <glm/geometric.hpp>
+
 #include "platform/audio_source.hpp"
 #include "platform/component_registry.hpp"
 #include "platform/engine.hpp"
@@ -39,7 +41,8 @@ void player_hover_movement::fixedUpdate()
     HoverCommand cmd;
     if (ready) {
         if (Zolt::InputCanMove) cmd = hoverCommand(Zolt::InputLeft);
-        pitchTarget = cmd.any() ? engine().random(engine::stream::effects).range(1.5f, 2.0f) : 0.5f;
+        pitchTarget = enginePitchTarget(glm::length(body->velocity()), kHoverFullSpeed,
+                                        engine().random(engine::stream::effects).range(1.5f, 2.0f));
         if (Zolt::InputCanMove && !inShowroom(*this))
             if (engine::AudioSource* s = rigSound(*this)) s->setPitch(blendEnginePitch(s->pitch(), pitchTarget));
         body->addRelativeForce({cmd.side * movSpeed, 0, cmd.forward * movSpeed});

@@ -41,15 +41,10 @@ void player_tank_movement::fixedUpdate()
         const TankCommand cmd = tankCommand(Zolt::InputLeft);
         throttle = cmd.throttle;
         steer = cmd.steer;
-        pitchTarget = 0.5f;
-        if (throttle != 0) {
-            body->addRelativeForce({0, 0, movSpeed * throttle});
-            pitchTarget = sound.range(1.5f, 2.5f);
-        }
-        if (steer != 0) {
-            body->addRelativeTorque({0, Zolt::tank_rotSpeed * steer, 0});
-            pitchTarget = sound.range(1.5f, 2.5f);
-        }
+        if (throttle != 0) body->addRelativeForce({0, 0, movSpeed * throttle});
+        if (steer != 0) body->addRelativeTorque({0, Zolt::tank_rotSpeed * steer, 0});
+        pitchTarget = enginePitchTarget(tankEngineSpeed(body->velocity(), body->angularVelocity()), kTankFullSpeed,
+                                        sound.range(1.5f, 2.5f));
     }
     if (tippedOver(gameObject().eulerAngles())) gameObject().setRotation(engine::Quat(1, 0, 0, 0));
     holdToGround(*body);

@@ -112,6 +112,28 @@ TEST(AiRules, StuckCheckAndTargetResponses)
     EXPECT_EQ(counts[int(R::DriveOn)], 45);
 }
 
+TEST(AiRules, ARoutePointCircledFor5sWithoutComingNearerCountsAsPassed)
+{
+    const struct {
+        ai::PointWatch watch;
+        bool passed;
+    } cases[] = {
+        {{true, true, 4.2f, 4.0f, 2.5f}, true},   // swinging round it at 4 units
+        {{true, true, 3.5f, 4.7f, 2.5f}, true},   // and drifting out
+        {{true, true, 4.0f, 3.1f, 2.5f}, true},   // 0.9 nearer is no progress
+        {{true, true, 4.0f, 3.0f, 2.5f}, false},  // 1 unit nearer is
+        {{true, true, 7.0f, 7.0f, 3.0f}, true},   // a long tank circles wider
+        {{true, true, 6.0f, 6.5f, 2.5f}, false},  // too far off to be circling: the stuck check's
+        {{false, true, 4.0f, 4.0f, 2.5f}, false}, // standing to fight or waiting
+        {{true, false, 4.0f, 4.0f, 2.5f}, false}, // a new point since the last check
+        {{true, true, 4.8f, 4.8f, 2.0f}, true},   // a hover's arrival
+        {{true, true, 5.0f, 5.0f, 2.0f}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ai::circlesPoint(c.watch), c.passed) << c.watch.before << " -> " << c.watch.now << " of "
+                                                        << c.watch.arrival;
+}
+
 TEST(AiRules, ReactionTimesAndToleranceByDifficulty)
 {
     struct Case {

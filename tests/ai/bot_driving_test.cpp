@@ -259,3 +259,42 @@ TEST_F(Bots, ATankThatBumpsIntoABotRePlansOnlyWhenItStillStandsAhead3sLater)
         eng->scene().clearAll();
     }
 }
+
+TEST_F(Bots, ATankReachesItsLastRoutePointWhereverItLiesInsteadOfCirclingIt)
+{
+    // The tank's turning circle is wider than its arrival distance: a point beside it or behind it
+    // at a few units is one it can swing around for ever without coming near enough.
+    const struct {
+        const char* code;
+        float angle;    // degrees clockwise from the tank's nose
+        float distance; // units
+    } cases[] = {
+        {"t1", 90, 4.0f},   {"t1", -90, 3.5f},  {"t1", 180, 4.0f}, {"t1", 60, 4.5f},
+        {"tn5", 90, 4.5f},  {"tn5", 135, 4.0f}, {"t1", 0, 12.0f},  {"t1", 120, 10.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.code) + " at " + std::to_string(c.angle) + " deg, " + std::to_string(c.distance));
+        loadQuiet("TDM_mars");
+        const engine::GameObject* field = eng->scene().find("node06");
+        ASSERT_NE(field, nullptr);
+        engine::GameObject* bot = place(c.code, field->position() + engine::Vec3(0, 0.5f, 0), 0);
+        ASSERT_NE(bot, nullptr);
+        auto* drive = bot->getComponent<AI_tank_movement>();
+        drive->destination_tactic = "stand"; // only the route given here
+        runGame(1.5);                        // settled on its tracks, past its own first plan
+        const float rad = glm::radians(c.angle);
+        const engine::Vec3 point = bot->position() + c.distance * engine::Vec3(std::sin(rad), 0, std::cos(rad));
+        drive->path = {point};
+        drive->setMovSpeed();
+        float nearest = 1e9f;
+        const bool arrived = runUntil([&] {
+            nearest = std::min(nearest, flatDistance(bot->position(), point));
+            return drive->path.empty();
+        }, 15.0);
+        EXPECT_TRUE(arrived) << "nearest " << nearest << " units, now " << flatDistance(bot->position(), point);
+        if (arrived) {
+            EXPECT_EQ(drive->movSpeed, 0) << "waiting at its marker";
+        }
+        eng->scene().clearAll();
+    }
+}

@@ -101,6 +101,37 @@ TEST(DriveRules, TheEnginePitchMovesATenthOfTheWay)
     EXPECT_NEAR(p, 0.5f, 1e-4f);
 }
 
+TEST(DriveRules, TheEngineNoteFollowsTheSpeedFromIdleToTheDrivingNote)
+{
+    const float nan = std::nanf("");
+    const struct {
+        float speed, full, revs, want;
+    } cases[] = {
+        {0, 8, 2.5f, 0.5f},     // standing: idle, whatever the pad asks
+        {8, 8, 2.5f, 2.5f},     // full speed: the driving note
+        {4, 8, 2.5f, 1.5f},     // half way
+        {2, 8, 1.5f, 0.75f},    // a quarter of the way to a low note
+        {-4, 8, 2.0f, 1.25f},   // backward as forward
+        {30, 8, 2.0f, 2.0f},    // flung faster than the engine drives: the note holds
+        {nan, 8, 2.5f, 0.5f},   // a broken body reads as standing
+        {5, 0, 2.5f, 0.5f},     // no full speed: idle
+    };
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ(enginePitchTarget(c.speed, c.full, c.revs), c.want) << c.speed << " of " << c.full;
+
+    // The tank's tracks: its speed over the ground (not its fall) plus its spin at the tracks.
+    const struct {
+        Vec3 velocity, spin;
+        float want;
+    } tracks[] = {
+        {{3, 0, 4}, {0, 0, 0}, 5.0f},
+        {{0, -6, 0}, {0, 0, 0}, 0.0f},
+        {{0, 0, 0}, {0, -2, 0}, 2 * kTrackHalfWidth},
+        {{0, 0, 2}, {0.5f, 1, 0}, 2 + kTrackHalfWidth},
+    };
+    for (const auto& c : tracks) EXPECT_FLOAT_EQ(tankEngineSpeed(c.velocity, c.spin), c.want) << c.want;
+}
+
 TEST(DriveRules, TheGripSwitchSlidesWhileHeldAndGripsAfterRelease)
 {
     // The pad over consecutive steps, and what the switch does in each.

@@ -319,3 +319,37 @@ TEST(DrivingOnTheMap, ATankAndAHoverDrivenAboutTdmMarsStayOnTheGround)
     engine::bindPrefs(nullptr);
     Zolt::resetToDefaults();
 }
+
+TEST_F(DrivingWorld, TheEngineNoteFollowsTheSpeedNotThePad)
+{
+    rig(0);
+    // Held against a wall, the pad full on: the engine idles, it does not race.
+    GameObject* wall = eng->scene().createObject("wall");
+    wall->setPosition({0, 1.5f, 3.5f});
+    wall->addComponent<engine::BoxCollider>()->size = {12, 3, 1};
+    eng->scene().wake(wall);
+    GameObject* tank = vehicle("tn3", {0, 1, 0});
+    auto* sound = eng->scene().find("Camera_unit")->getComponent<engine::AudioSource>();
+    ASSERT_NE(sound, nullptr);
+    run(0.5);
+    Zolt::InputLeft = 0;
+    run(1.5);
+    EXPECT_LT(tank->position().z, 3.0f);
+    EXPECT_LT(sound->pitch(), 0.9f) << "at " << speed(tank) << " units a second";
+    eng->scene().destroy(tank);
+    eng->scene().destroy(wall);
+    Zolt::InputLeft = -1;
+    frames(1);
+
+    // A hover let go at full speed drifts on, and its engine winds down with it, not at once.
+    GameObject* hover = vehicle("h1", {0, 1.5f, 0});
+    Zolt::InputLeft = 0;
+    run(2.5);
+    EXPECT_GT(sound->pitch(), 1.4f);
+    Zolt::InputLeft = -1;
+    run(0.25);
+    EXPECT_GT(speed(hover), 4.0f);
+    EXPECT_GT(sound->pitch(), 1.0f) << "at " << speed(hover) << " units a second";
+    run(3.0);
+    EXPECT_LT(sound->pitch(), 0.8f) << "at " << speed(hover) << " units a second";
+}
