@@ -42,17 +42,19 @@ uniform vec3 uCameraPos;
 uniform int uFogOn;
 uniform float uFogStart;
 uniform float uFogEnd;
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform vec3 uFogColor;
 out vec2 vUv;
-out vec3 vLight;
+out vec3 vMul;
 out vec3 vAdd;
-out float vFog;
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
     vUv = aUv * uTexScale + uTexOffset;
     gl_Position = uViewProj * world;
     vec3 toEyeFull = uCameraPos - world.xyz;
-    vLight = vec3(1.0);
-    vAdd = vec3(0.0);
+    vec3 light = vec3(1.0);
+    vec3 add = vec3(0.0);
     if (uUnlit == 0) {
         vec3 n = normalize(uNormalMatrix * aNormal);
         vec3 toLight = -uLightDir;
@@ -65,31 +67,44 @@ void main() {
         float specular = diffuse > 0.0 ? pow(h, 32.0) * 0.25 : 0.0;
         float edge = 1.0 - max(dot(n, toEye), 0.0);
         float rim = edge * edge * edge * 0.15;
-        vLight = uAmbient * hemisphere + uLightColor * diffuse;
-        vAdd = uLightColor * specular + (uAmbient + uLightColor) * rim * 0.5;
+        light = uAmbient * hemisphere + uLightColor * diffuse;
+        add = uLightColor * specular + (uAmbient + uLightColor) * rim * 0.5;
     }
-    vFog = 0.0;
+    float fog = 0.0;
     if (uFogOn == 1) {
         float range = max(uFogEnd - uFogStart, 0.0001);
-        vFog = clamp((length(toEyeFull) - uFogStart) / range, 0.0, 1.0);
+        fog = clamp((length(toEyeFull) - uFogStart) / range, 0.0, 1.0);
     }
+    // The surface colour, light, glow and fog fold into one multiplier and one addition, so a
+    // pixel costs a texture read and a multiply-add: mix(c * t * l + a, f, k) = t * (c * l * (1 - k))
+    // + ((a + e) * (1 - k) + f * k).
+    vMul = uColor.rgb * light * (1.0 - fog);
+    vAdd = (add + uEmission) * (1.0 - fog) + uFogColor * fog;
 }
 )";
 
 const char* kMeshFragment = R"(
 in vec2 vUv;
-in vec3 vLight;
+in vec3 vMul;
 in vec3 vAdd;
-in float vFog;
-uniform vec4 uColor;
-uniform vec3 uEmission;
+uniform float uAlpha;
 uniform sampler2D uTexture;
-uniform vec3 uFogColor;
 out vec4 fragColor;
 void main() {
-    vec4 base = uColor * texture(uTexture, vUv);
-    vec3 rgb = base.rgb * vLight + vAdd + uEmission;
-    fragColor = vec4(mix(rgb, uFogColor, vFog), base.a);
+    vec4 t = texture(uTexture, vUv);
+    fragColor = vec4(t.rgb * vMul + vAdd, uAlpha * t.a);
+}
+)";
+
+// A surface with no picture: the same colour with the texture read left out, which is most of a
+// pixel's cost in software GL.
+const char* kPlainMeshFragment = R"(
+in vec3 vMul;
+in vec3 vAdd;
+uniform float uAlpha;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(vMul + vAdd, uAlpha);
 }
 )";
 
@@ -139,11 +154,11 @@ void main() {
 )";
 
 // Uniform slots: the order of the names is the index into Program::locations.
-enum MeshUniform { uModel, uViewProj, uNormalMatrix, uTexOffset, uTexScale, uColor, uEmission, uTexture, uUnlit,
-                   uLightDir, uLightColor, uAmbient, uCameraPos, uFogOn, uFogColor, uFogStart, uFogEnd };
+enum MeshUniform { uModel, uViewProj, uNormalMatrix, uTexOffset, uTexScale, uColor, uAlpha, uEmission, uTexture,
+                   uUnlit, uLightDir, uLightColor, uAmbient, uCameraPos, uFogOn, uFogColor, uFogStart, uFogEnd };
 const std::vector<const char*> kMeshUniformNames = {
-    "uModel", "uViewProj", "uNormalMatrix", "uTexOffset", "uTexScale", "uColor", "uEmission", "uTexture", "uUnlit",
-    "uLightDir", "uLightColor", "uAmbient", "uCameraPos", "uFogOn", "uFogColor", "uFogStart", "uFogEnd"};
+    "uModel", "uViewProj", "uNormalMatrix", "uTexOffset", "uTexScale", "uColor", "uAlpha", "uEmission", "uTexture",
+    "uUnlit", "uLightDir", "uLightColor", "uAmbient", "uCameraPos", "uFogOn", "uFogColor", "uFogStart", "uFogEnd"};
 enum SpriteUniform { sViewProj, sCameraPos, sFogOn, sFogColor, sFogStart, sFogEnd };
 const std::vector<const char*> kSpriteUniformNames = {"uViewProj", "uCameraPos", "uFogOn", "uFogColor", "uFogStart",
                                                       "uFogEnd"};
@@ -286,11 +301,13 @@ bool Renderer3D::init(std::ostream& err)
     while (glGetError() != GL_NO_ERROR) {
     }
     m_meshProgram.id = buildShaderProgram(kMeshVertex, kMeshFragment, "renderer3d", err);
+    m_plainMeshProgram.id = buildShaderProgram(kMeshVertex, kPlainMeshFragment, "renderer3d", err);
     m_spriteProgram.id = buildShaderProgram(kSpriteVertex, kSpriteFragment, "renderer3d", err);
-    if (!m_meshProgram.id || !m_spriteProgram.id)
+    if (!m_meshProgram.id || !m_plainMeshProgram.id || !m_spriteProgram.id)
         return false;
-    for (const char* name : kMeshUniformNames)
-        m_meshProgram.locations.push_back(glGetUniformLocation(m_meshProgram.id, name));
+    for (Program* program : {&m_meshProgram, &m_plainMeshProgram})
+        for (const char* name : kMeshUniformNames)
+            program->locations.push_back(glGetUniformLocation(program->id, name));
     for (const char* name : kSpriteUniformNames)
         m_spriteProgram.locations.push_back(glGetUniformLocation(m_spriteProgram.id, name));
 
@@ -333,6 +350,7 @@ Renderer3D::~Renderer3D()
     if (m_spriteVbo) glDeleteBuffers(1, &m_spriteVbo);
     if (m_spriteVao) glDeleteVertexArrays(1, &m_spriteVao);
     if (m_meshProgram.id) glDeleteProgram(m_meshProgram.id);
+    if (m_plainMeshProgram.id) glDeleteProgram(m_plainMeshProgram.id);
     if (m_spriteProgram.id) glDeleteProgram(m_spriteProgram.id);
 }
 
@@ -359,23 +377,26 @@ void Renderer3D::render(const Camera& camera, int width, int height, const std::
     glDisable(GL_BLEND);
 
     const glm::mat4 viewProj = projectionMatrix(camera, width, height) * viewMatrix(camera);
-    const std::vector<int>& loc = m_meshProgram.locations;
-    glUseProgram(m_meshProgram.id);
-    glUniformMatrix4fv(loc[uViewProj], 1, GL_FALSE, glm::value_ptr(viewProj));
     Vec3 lightDir = light.direction;
     lightDir = glm::length(lightDir) > 1e-6f ? glm::normalize(lightDir) : Vec3{0, -1, 0};
-    glUniform3fv(loc[uLightDir], 1, glm::value_ptr(lightDir));
     const glm::vec3 lightColor = rgb(light.color) * std::max(light.intensity, 0.0f);
-    glUniform3fv(loc[uLightColor], 1, glm::value_ptr(lightColor));
     const glm::vec3 ambient = rgb(light.ambient);
-    glUniform3fv(loc[uAmbient], 1, glm::value_ptr(ambient));
-    glUniform3fv(loc[uCameraPos], 1, glm::value_ptr(camera.position));
-    glUniform1i(loc[uFogOn], fog.enabled ? 1 : 0);
     const glm::vec3 fogColor = rgb(fog.color);
-    glUniform3fv(loc[uFogColor], 1, glm::value_ptr(fogColor));
-    glUniform1f(loc[uFogStart], fog.start);
-    glUniform1f(loc[uFogEnd], fog.end);
-    glUniform1i(loc[uTexture], 0);
+    for (const Program* program : {&m_plainMeshProgram, &m_meshProgram}) {
+        const std::vector<int>& loc = program->locations;
+        glUseProgram(program->id);
+        glUniformMatrix4fv(loc[uViewProj], 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniform3fv(loc[uLightDir], 1, glm::value_ptr(lightDir));
+        glUniform3fv(loc[uLightColor], 1, glm::value_ptr(lightColor));
+        glUniform3fv(loc[uAmbient], 1, glm::value_ptr(ambient));
+        glUniform3fv(loc[uCameraPos], 1, glm::value_ptr(camera.position));
+        glUniform1i(loc[uFogOn], fog.enabled ? 1 : 0);
+        glUniform3fv(loc[uFogColor], 1, glm::value_ptr(fogColor));
+        glUniform1f(loc[uFogStart], fog.start);
+        glUniform1f(loc[uFogEnd], fog.end);
+        glUniform1i(loc[uTexture], 0);
+    }
+    m_currentProgram = &m_meshProgram; // the last one bound above
     glActiveTexture(GL_TEXTURE0);
 
     // Only what the camera can see is drawn (a sphere round each mesh against the six sides of
@@ -442,19 +463,25 @@ void Renderer3D::render(const Camera& camera, int width, int height, const std::
 
 void Renderer3D::drawItem(const DrawItem& item)
 {
-    const std::vector<int>& loc = m_meshProgram.locations;
+    const Material& m = item.material;
+    const Program* program = m.texture ? &m_meshProgram : &m_plainMeshProgram;
+    if (program != m_currentProgram) {
+        glUseProgram(program->id);
+        m_currentProgram = program;
+    }
+    const std::vector<int>& loc = program->locations;
     uploadMesh(*item.mesh);
     const MeshGpu& gpu = *item.mesh->gpu.get();
-    const Material& m = item.material;
     const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(item.model));
     glUniformMatrix4fv(loc[uModel], 1, GL_FALSE, glm::value_ptr(item.model));
     glUniformMatrix3fv(loc[uNormalMatrix], 1, GL_FALSE, glm::value_ptr(normalMatrix));
     glUniform2f(loc[uTexOffset], m.textureOffset.x, m.textureOffset.y);
     glUniform2f(loc[uTexScale], m.textureScale.x, m.textureScale.y);
     glUniform4f(loc[uColor], m.color.r, m.color.g, m.color.b, m.color.a);
+    glUniform1f(loc[uAlpha], m.color.a);
     glUniform3f(loc[uEmission], m.emission.r, m.emission.g, m.emission.b);
     glUniform1i(loc[uUnlit], m.unlit ? 1 : 0);
-    glBindTexture(GL_TEXTURE_2D, textureFor(m.texture));
+    if (m.texture) glBindTexture(GL_TEXTURE_2D, textureFor(m.texture));
     glBindVertexArray(gpu.vao);
     glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
 }

@@ -112,7 +112,9 @@ private:
     void drawSprites(const Camera& camera, const glm::mat4& viewProj, const Fog& fog, const std::vector<Line>& lines,
                      const std::vector<Particle>& particles);
 
-    Program m_meshProgram;
+    Program m_meshProgram;        // surfaces with a picture
+    Program m_plainMeshProgram;   // surfaces of one colour
+    const Program* m_currentProgram = nullptr;
     Program m_spriteProgram;
     unsigned m_whiteTexture = 0;
     unsigned m_spriteVao = 0, m_spriteVbo = 0;
