@@ -7,7 +7,9 @@
 //   LP_NUM_THREADS=2 taskset -c 0,1 build/battle_frames_bench
 // Counters (milliseconds): the median, 95th percentile and longest battle frame, the frames over
 // 33 ms, the longest frame behind the cover, the median share of the 3D world and of the GUI, and
-// the median CPU time a frame takes over all the process's threads.
+// the median CPU time a frame takes over all the process's threads, and the game thread's longest
+// frame in CPU time (what a stall of our own costs, whatever else the machine runs). ZOLT_BENCH_LOG=1
+// names each frame over 33 ms or with more than 12 ms on the game thread.
 #include <benchmark/benchmark.h>
 
 #include <epoxy/gl.h>
@@ -44,6 +46,15 @@ double processCpuMs()
 {
     timespec ts{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) * 1e-6;
+}
+
+// The game thread's own CPU time: a frame that makes something (a sound, a shader, a model) shows
+// here however busy the machine is.
+double threadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) * 1e-6;
 }
 
@@ -119,14 +130,20 @@ void battleMinute(benchmark::State& state, const char* scene)
             // Through the cover into the battle.
             for (int i = 0; i < 600 && e.sceneName() != scene; ++i) frame();
             if (e.sceneName() != scene) return state.SkipWithError("the battle never loaded");
-            std::vector<double> battle, world, gui, cpu;
+            std::vector<double> battle, world, gui, cpu, game;
+            const bool log = std::getenv("ZOLT_BENCH_LOG") != nullptr;
             double coveredMax = 0;
             int covered = 0;
             const double start = e.time().unscaledTime;
             const double seconds = battleSeconds();
             while (e.time().unscaledTime - start < seconds && e.sceneName() == scene) {
-                const double cpu0 = processCpuMs();
+                const double cpu0 = processCpuMs(), game0 = threadCpuMs();
                 const double ms = frame();
+                const double gameMs = threadCpuMs() - game0;
+                if (log && (ms > 33 || gameMs > 12))
+                    std::cerr << "frame " << battle.size() << " at " << e.time().unscaledTime - start << " s: " << ms
+                              << " ms (world " << view->worldMs << ", gui " << view->guiMs << ", game thread "
+                              << gameMs << ")\n";
                 if (e.gui().showsText("LOADING")) {
                     coveredMax = std::max(coveredMax, ms);
                     ++covered;
@@ -136,6 +153,7 @@ void battleMinute(benchmark::State& state, const char* scene)
                 world.push_back(view->worldMs);
                 gui.push_back(view->guiMs);
                 cpu.push_back(processCpuMs() - cpu0);
+                game.push_back(gameMs);
             }
             state.counters["median_ms"] = percentile(battle, 0.5);
             state.counters["p95_ms"] = percentile(battle, 0.95);
@@ -147,6 +165,7 @@ void battleMinute(benchmark::State& state, const char* scene)
             state.counters["world_median_ms"] = percentile(world, 0.5);
             state.counters["gui_median_ms"] = percentile(gui, 0.5);
             state.counters["cpu_median_ms"] = percentile(cpu, 0.5);
+            state.counters["game_thread_max_ms"] = game.empty() ? 0 : *std::max_element(game.begin(), game.end());
             state.counters["meshes"] = double(view->view.lastItems());
         }
         e.setView(nullptr);

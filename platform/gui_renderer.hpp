@@ -28,6 +28,7 @@ public:
 private:
     GuiRenderer() = default;
     bool build(std::ostream& err);
+    void warmUp();
     void releaseDeadTextures();
 
     unsigned m_program = 0, m_vao = 0, m_vbo = 0, m_ebo = 0;

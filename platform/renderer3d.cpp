@@ -332,11 +332,35 @@ bool Renderer3D::init(std::ostream& err)
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(SpriteVertex, soft)));
     glBindVertexArray(0);
+    warmUp();
     if (const GLenum e = glGetError(); e != GL_NO_ERROR) {
         err << "renderer3d: GL error 0x" << std::hex << e << std::dec << " during set-up\n";
         return false;
     }
     return true;
+}
+
+void Renderer3D::warmUp()
+{
+    // One small frame with every kind of surface: plain and pictured, solid and see-through, a
+    // ribbon and a sprite. Software GL builds the machine code of a shader for each such
+    // combination the first time it meets it, which takes a frame's time or more; met here, at
+    // start-up, the first shield or explosion of a battle does not stall its frame.
+    const Mesh box = Mesh::box({1, 1, 1});
+    auto picture = std::make_shared<Texture>(4, 4, Color{1, 1, 1, 1});
+    std::vector<DrawItem> items(4);
+    for (size_t i = 0; i < items.size(); ++i) {
+        items[i].mesh = &box;
+        items[i].model = glm::translate(glm::mat4(1.0f), Vec3{0, 0, 3});
+        if (i % 2) items[i].material.texture = picture;
+        if (i >= 2) items[i].material.color.a = 0.5f;
+    }
+    const std::vector<Line> lines = {Line{{0, 0, 3}, {0, 1, 3}, 0.1f, 0.1f, Color{1, 1, 1, 0.5f}}};
+    const std::vector<Particle> particles = {Particle{{0, 0, 3}, 0.5f, Color{1, 1, 1, 0.5f}}};
+    Fog fog;
+    fog.enabled = true;
+    render(Camera{}, 4, 4, items, lines, particles, DirectionalLight{}, fog, Color{0, 0, 0, 1});
+    glFinish();
 }
 
 Renderer3D::~Renderer3D()

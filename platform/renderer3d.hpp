@@ -105,6 +105,7 @@ private:
 
     Renderer3D() = default;
     bool init(std::ostream& err);
+    void warmUp();
     void uploadMesh(const Mesh& mesh);
     unsigned textureFor(const std::shared_ptr<Texture>& texture);
     void freeDeadResources();
