@@ -46,8 +46,12 @@ uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform vec3 uFogColor;
 out vec2 vUv;
+#ifdef PLAIN
+out vec3 vColor;
+#else
 out vec3 vMul;
 out vec3 vAdd;
+#endif
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
     vUv = aUv * uTexScale + uTexOffset;
@@ -78,8 +82,14 @@ void main() {
     // The surface colour, light, glow and fog fold into one multiplier and one addition, so a
     // pixel costs a texture read and a multiply-add: mix(c * t * l + a, f, k) = t * (c * l * (1 - k))
     // + ((a + e) * (1 - k) + f * k).
-    vMul = uColor.rgb * light * (1.0 - fog);
-    vAdd = (add + uEmission) * (1.0 - fog) + uFogColor * fog;
+    vec3 mul = uColor.rgb * light * (1.0 - fog);
+    vec3 offset = (add + uEmission) * (1.0 - fog) + uFogColor * fog;
+#ifdef PLAIN
+    vColor = mul + offset; // with no picture to multiply, one colour carries both
+#else
+    vMul = mul;
+    vAdd = offset;
+#endif
 }
 )";
 
@@ -99,12 +109,11 @@ void main() {
 // A surface with no picture: the same colour with the texture read left out, which is most of a
 // pixel's cost in software GL.
 const char* kPlainMeshFragment = R"(
-in vec3 vMul;
-in vec3 vAdd;
+in vec3 vColor;
 uniform float uAlpha;
 out vec4 fragColor;
 void main() {
-    fragColor = vec4(vMul + vAdd, uAlpha);
+    fragColor = vec4(vColor, uAlpha);
 }
 )";
 
@@ -177,6 +186,7 @@ struct MeshGpu {
     unsigned vao = 0, vbo = 0, ebo = 0;
     uint64_t version = 0;
     int indexCount = 0;
+    bool valid = false; // checked once per version: a mesh's indices are not walked every frame
     Vec3 centre{0};
     float radius = 0; // of the sphere around the mesh, from its centre
     std::weak_ptr<MeshGraveyard> graveyard;
@@ -204,6 +214,12 @@ void Renderer3D::uploadMesh(const Mesh& mesh)
         glGenBuffers(1, &gpu->vbo);
         glGenBuffers(1, &gpu->ebo);
     }
+    gpu->version = mesh.version;
+    gpu->valid = !mesh.indices.empty() && mesh.valid();
+    if (!gpu->valid) {
+        gpu->indexCount = 0;
+        return;
+    }
     std::vector<float> interleaved;
     interleaved.reserve(mesh.positions.size() * 8);
     for (size_t i = 0; i < mesh.positions.size(); ++i) {
@@ -228,7 +244,6 @@ void Renderer3D::uploadMesh(const Mesh& mesh)
     gpu->indexCount = static_cast<int>(mesh.indices.size());
     gpu->centre = mesh.bounds().center();
     gpu->radius = 0.5f * glm::length(mesh.bounds().size());
-    gpu->version = mesh.version;
 }
 
 unsigned Renderer3D::textureFor(const std::shared_ptr<Texture>& texture)
@@ -301,7 +316,8 @@ bool Renderer3D::init(std::ostream& err)
     while (glGetError() != GL_NO_ERROR) {
     }
     m_meshProgram.id = buildShaderProgram(kMeshVertex, kMeshFragment, "renderer3d", err);
-    m_plainMeshProgram.id = buildShaderProgram(kMeshVertex, kPlainMeshFragment, "renderer3d", err);
+    const std::string plainVertex = std::string("#define PLAIN 1\n") + kMeshVertex;
+    m_plainMeshProgram.id = buildShaderProgram(plainVertex.c_str(), kPlainMeshFragment, "renderer3d", err);
     m_spriteProgram.id = buildShaderProgram(kSpriteVertex, kSpriteFragment, "renderer3d", err);
     if (!m_meshProgram.id || !m_plainMeshProgram.id || !m_spriteProgram.id)
         return false;
@@ -444,10 +460,10 @@ void Renderer3D::render(const Camera& camera, int width, int height, const std::
     std::vector<std::pair<float, const DrawItem*>> opaque;
     opaque.reserve(items.size());
     for (const DrawItem& item : items) {
-        if (!item.mesh || item.mesh->indices.empty() || !item.mesh->valid())
+        if (!item.mesh)
             continue;
         uploadMesh(*item.mesh);
-        if (!visible(item))
+        if (!item.mesh->gpu.get()->valid || !visible(item))
             continue;
         if (item.material.isTransparent()) {
             m_transparent.push_back(&item);
