@@ -110,6 +110,7 @@ void battleMinute(benchmark::State& state, const char* scene)
             return;
         }
         auto view = std::make_unique<TimedView>();
+        view->view.prepareShadersSoon(); // as the game window does, during the garage's first frames
         e.setView(view.get());
         const float dt = 1 / 60.f;
         auto frame = [&] {
@@ -158,7 +159,8 @@ void battleMinute(benchmark::State& state, const char* scene)
             state.counters["median_ms"] = percentile(battle, 0.5);
             state.counters["p95_ms"] = percentile(battle, 0.95);
             state.counters["max_ms"] = battle.empty() ? 0 : *std::max_element(battle.begin(), battle.end());
-            state.counters["over33"] = double(std::count_if(battle.begin(), battle.end(), [](double m) { return m > 33; }));
+            const auto over33 = std::count_if(battle.begin(), battle.end(), [](double m) { return m > 33; });
+            state.counters["over33"] = double(over33);
             state.counters["frames"] = double(battle.size());
             state.counters["covered_max_ms"] = coveredMax;
             state.counters["covered"] = covered;

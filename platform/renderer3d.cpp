@@ -348,7 +348,6 @@ bool Renderer3D::init(std::ostream& err)
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(SpriteVertex, soft)));
     glBindVertexArray(0);
-    warmUp();
     if (const GLenum e = glGetError(); e != GL_NO_ERROR) {
         err << "renderer3d: GL error 0x" << std::hex << e << std::dec << " during set-up\n";
         return false;
@@ -356,12 +355,10 @@ bool Renderer3D::init(std::ostream& err)
     return true;
 }
 
-void Renderer3D::warmUp()
+void Renderer3D::prepareShaders()
 {
     // One small frame with every kind of surface: plain and pictured, solid and see-through, a
-    // ribbon and a sprite. Software GL builds the machine code of a shader for each such
-    // combination the first time it meets it, which takes a frame's time or more; met here, at
-    // start-up, the first shield or explosion of a battle does not stall its frame.
+    // ribbon and a sprite.
     const Mesh box = Mesh::box({1, 1, 1});
     auto picture = std::make_shared<Texture>(4, 4, Color{1, 1, 1, 1});
     std::vector<DrawItem> items(4);

@@ -74,6 +74,12 @@ public:
                 const std::vector<Line>& lines, const std::vector<Particle>& particles,
                 const DirectionalLight& light, const Fog& fog, Color clearColor);
 
+    // Software GL builds a shader's machine code for each combination of blending, depth writes
+    // and picture the first time it meets it, which takes a frame's time or more: this meets every
+    // combination the game draws in one small frame, so the first shield or explosion of a battle
+    // does not stall its frame. Leaves the framebuffer's content undefined.
+    void prepareShaders();
+
     // Drops the GPU copy of every cached texture, e.g. before a scene switch frees them.
     void releaseTextures();
 
@@ -105,7 +111,6 @@ private:
 
     Renderer3D() = default;
     bool init(std::ostream& err);
-    void warmUp();
     void uploadMesh(const Mesh& mesh);
     unsigned textureFor(const std::shared_ptr<Texture>& texture);
     void freeDeadResources();
