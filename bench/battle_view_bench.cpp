@@ -4,6 +4,8 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
+#include <ctime>
 #include <iostream>
 
 #include "app/game_setup.hpp"
@@ -15,6 +17,15 @@
 #include "state/zolt.hpp"
 
 namespace {
+
+// The CPU time of all the process's threads, the software rasteriser's included: steadier than the
+// wall clock on a machine shared with other work.
+double processCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) * 1e-6;
+}
 
 void frameOf(benchmark::State& state, const char* scene, bool withVehicles)
 {
@@ -44,11 +55,13 @@ void frameOf(benchmark::State& state, const char* scene, bool withVehicles)
     }
     for (int i = 0; i < 30; ++i) e.frame(1 / 60.f); // settle, compile, upload
     glFinish();
+    const double cpu0 = processCpuMs();
     for (auto _ : state) {
         e.frame(1 / 60.f);
         window->swap();
         glFinish();
     }
+    state.counters["cpu_ms"] = (processCpuMs() - cpu0) / double(std::max<int64_t>(state.iterations(), 1));
     state.counters["meshes"] = double(view.lastItems());
     state.counters["triangles"] = double(view.lastTriangles());
     e.setView(nullptr);

@@ -49,6 +49,7 @@ std::unique_ptr<Desktop> Desktop::open(int width, int height, std::ostream& err)
         return nullptr;
     }
     d->m_view = std::make_unique<GlView>();
+    d->m_view->prepareShadersSoon();
     return d;
 }
 

@@ -64,6 +64,12 @@ void drawableSize(int& width, int& height)
 void GlView::renderWorld(Scene& scene, int width, int height)
 {
     drawableSize(width, height);
+    // Before this frame's drawing, which clears whatever the preparation left.
+    if (m_prepareAtFrame && ++m_frames >= m_prepareAtFrame) {
+        if (m_world) m_world->prepareShaders();
+        if (m_gui) m_gui->prepareShaders();
+        m_prepareAtFrame = 0;
+    }
     const Engine* engine = Engine::exists() ? &Engine::current() : nullptr;
     const WorldLook look = engine ? engine->worldLook : WorldLook{};
     const Camera* camera = Camera::mainIn(scene);

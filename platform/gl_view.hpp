@@ -20,6 +20,9 @@ public:
     // settings say; with no camera the frame is the bare sky.
     void renderWorld(Scene& scene, int width, int height) override;
     void renderGui(Gui& gui, int width, int height) override;
+    // The game window's shaders are all built on its second frame (the start-up splash's), so that
+    // none is built at its first use in the middle of a battle. Screenshot runs skip it.
+    void prepareShadersSoon() { m_prepareAtFrame = m_frames + 2; }
     // What the last world frame drew: meshes and their triangles (for benchmarks).
     size_t lastItems() const { return m_items.size(); }
     size_t lastTriangles() const;
@@ -27,6 +30,7 @@ public:
 private:
     std::unique_ptr<GuiRenderer> m_gui;
     std::unique_ptr<Renderer3D> m_world;
+    long m_frames = 0, m_prepareAtFrame = 0;
     // Reused each frame so a steady scene allocates nothing.
     std::vector<Renderer3D::DrawItem> m_items;
     std::vector<Renderer3D::Line> m_lines;

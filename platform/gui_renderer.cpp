@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <ostream>
 #include <string>
+#include <utility>
 
 namespace engine {
 
@@ -102,6 +103,44 @@ bool GuiRenderer::build(std::ostream& err) {
     glGenBuffers(1, &m_vbo);
     glGenBuffers(1, &m_ebo);
     return true;
+}
+
+void GuiRenderer::prepareShaders() {
+    SavedState saved;
+    saved.save();
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 1, 1);
+    glViewport(0, 0, 1, 1);
+    const float proj[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    glUseProgram(m_program);
+    glUniformMatrix4fv(m_projLoc, 1, GL_FALSE, proj);
+    glUniform1i(m_texLoc, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(m_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ebo);
+    const ImDrawVert vertices[3] = {{{-1, -1}, {0, 0}, 0}, {{3, -1}, {1, 0}, 0}, {{-1, 3}, {0, 1}, 0}};
+    const ImDrawIdx indices[3] = {0, 1, 2};
+    glBufferData(GL_ARRAY_BUFFER, sizeof(vertices), vertices, GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(indices), indices, GL_STREAM_DRAW);
+    const auto at = [](std::size_t offset) { return reinterpret_cast<const void*>(offset); };
+    for (GLuint i = 0; i < 3; ++i) glEnableVertexAttribArray(i);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert), at(offsetof(ImDrawVert, pos)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert), at(offsetof(ImDrawVert, uv)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ImDrawVert), at(offsetof(ImDrawVert, col)));
+    const GLenum indexType = sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
+    for (const auto& [w, h] : {std::pair{1, 1}, std::pair{3, 1}, std::pair{1, 3}, std::pair{3, 3}}) {
+        const Texture picture(w, h);
+        glBindTexture(GL_TEXTURE_2D, upload(picture));
+        glDrawElements(GL_TRIANGLES, 3, indexType, nullptr);
+        glFinish();
+    }
+    saved.restore();
+    releaseDeadTextures();
 }
 
 GuiRenderer::~GuiRenderer() {

@@ -22,6 +22,10 @@ public:
     // Draws the Gui's last finished pass over whatever the frame holds (the GUI comes after the 3D scene).
     // The pass's GUI pixels are stretched over the framebuffer, so a high-density screen stays sharp.
     void render(const Gui& gui, int framebufferW, int framebufferH);
+    // Software GL builds the shader's machine code anew for pictures whose sides are or are not
+    // powers of two: one draw of each kind, into one pixel, keeps that work out of the first frame
+    // that shows such a picture (a lock-on mark in the middle of a battle).
+    void prepareShaders();
     // GL name of a texture, uploading it first when it is new or changed; other renderers may share it.
     unsigned upload(const Texture& texture);
 

@@ -42,17 +42,23 @@ uniform vec3 uCameraPos;
 uniform int uFogOn;
 uniform float uFogStart;
 uniform float uFogEnd;
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform vec3 uFogColor;
 out vec2 vUv;
-out vec3 vLight;
+#ifdef PLAIN
+out vec3 vColor;
+#else
+out vec3 vMul;
 out vec3 vAdd;
-out float vFog;
+#endif
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
     vUv = aUv * uTexScale + uTexOffset;
     gl_Position = uViewProj * world;
     vec3 toEyeFull = uCameraPos - world.xyz;
-    vLight = vec3(1.0);
-    vAdd = vec3(0.0);
+    vec3 light = vec3(1.0);
+    vec3 add = vec3(0.0);
     if (uUnlit == 0) {
         vec3 n = normalize(uNormalMatrix * aNormal);
         vec3 toLight = -uLightDir;
@@ -65,31 +71,49 @@ void main() {
         float specular = diffuse > 0.0 ? pow(h, 32.0) * 0.25 : 0.0;
         float edge = 1.0 - max(dot(n, toEye), 0.0);
         float rim = edge * edge * edge * 0.15;
-        vLight = uAmbient * hemisphere + uLightColor * diffuse;
-        vAdd = uLightColor * specular + (uAmbient + uLightColor) * rim * 0.5;
+        light = uAmbient * hemisphere + uLightColor * diffuse;
+        add = uLightColor * specular + (uAmbient + uLightColor) * rim * 0.5;
     }
-    vFog = 0.0;
+    float fog = 0.0;
     if (uFogOn == 1) {
         float range = max(uFogEnd - uFogStart, 0.0001);
-        vFog = clamp((length(toEyeFull) - uFogStart) / range, 0.0, 1.0);
+        fog = clamp((length(toEyeFull) - uFogStart) / range, 0.0, 1.0);
     }
+    // The surface colour, light, glow and fog fold into one multiplier and one addition, so a
+    // pixel costs a texture read and a multiply-add: mix(c * t * l + a, f, k) = t * (c * l * (1 - k))
+    // + ((a + e) * (1 - k) + f * k).
+    vec3 mul = uColor.rgb * light * (1.0 - fog);
+    vec3 offset = (add + uEmission) * (1.0 - fog) + uFogColor * fog;
+#ifdef PLAIN
+    vColor = mul + offset; // with no picture to multiply, one colour carries both
+#else
+    vMul = mul;
+    vAdd = offset;
+#endif
 }
 )";
 
 const char* kMeshFragment = R"(
 in vec2 vUv;
-in vec3 vLight;
+in vec3 vMul;
 in vec3 vAdd;
-in float vFog;
-uniform vec4 uColor;
-uniform vec3 uEmission;
+uniform float uAlpha;
 uniform sampler2D uTexture;
-uniform vec3 uFogColor;
 out vec4 fragColor;
 void main() {
-    vec4 base = uColor * texture(uTexture, vUv);
-    vec3 rgb = base.rgb * vLight + vAdd + uEmission;
-    fragColor = vec4(mix(rgb, uFogColor, vFog), base.a);
+    vec4 t = texture(uTexture, vUv);
+    fragColor = vec4(t.rgb * vMul + vAdd, uAlpha * t.a);
+}
+)";
+
+// A surface with no picture: the same colour with the texture read left out, which is most of a
+// pixel's cost in software GL.
+const char* kPlainMeshFragment = R"(
+in vec3 vColor;
+uniform float uAlpha;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(vColor, uAlpha);
 }
 )";
 
@@ -139,11 +163,11 @@ void main() {
 )";
 
 // Uniform slots: the order of the names is the index into Program::locations.
-enum MeshUniform { uModel, uViewProj, uNormalMatrix, uTexOffset, uTexScale, uColor, uEmission, uTexture, uUnlit,
-                   uLightDir, uLightColor, uAmbient, uCameraPos, uFogOn, uFogColor, uFogStart, uFogEnd };
+enum MeshUniform { uModel, uViewProj, uNormalMatrix, uTexOffset, uTexScale, uColor, uAlpha, uEmission, uTexture,
+                   uUnlit, uLightDir, uLightColor, uAmbient, uCameraPos, uFogOn, uFogColor, uFogStart, uFogEnd };
 const std::vector<const char*> kMeshUniformNames = {
-    "uModel", "uViewProj", "uNormalMatrix", "uTexOffset", "uTexScale", "uColor", "uEmission", "uTexture", "uUnlit",
-    "uLightDir", "uLightColor", "uAmbient", "uCameraPos", "uFogOn", "uFogColor", "uFogStart", "uFogEnd"};
+    "uModel", "uViewProj", "uNormalMatrix", "uTexOffset", "uTexScale", "uColor", "uAlpha", "uEmission", "uTexture",
+    "uUnlit", "uLightDir", "uLightColor", "uAmbient", "uCameraPos", "uFogOn", "uFogColor", "uFogStart", "uFogEnd"};
 enum SpriteUniform { sViewProj, sCameraPos, sFogOn, sFogColor, sFogStart, sFogEnd };
 const std::vector<const char*> kSpriteUniformNames = {"uViewProj", "uCameraPos", "uFogOn", "uFogColor", "uFogStart",
                                                       "uFogEnd"};
@@ -162,6 +186,7 @@ struct MeshGpu {
     unsigned vao = 0, vbo = 0, ebo = 0;
     uint64_t version = 0;
     int indexCount = 0;
+    bool valid = false; // checked once per version: a mesh's indices are not walked every frame
     Vec3 centre{0};
     float radius = 0; // of the sphere around the mesh, from its centre
     std::weak_ptr<MeshGraveyard> graveyard;
@@ -189,6 +214,12 @@ void Renderer3D::uploadMesh(const Mesh& mesh)
         glGenBuffers(1, &gpu->vbo);
         glGenBuffers(1, &gpu->ebo);
     }
+    gpu->version = mesh.version;
+    gpu->valid = !mesh.indices.empty() && mesh.valid();
+    if (!gpu->valid) {
+        gpu->indexCount = 0;
+        return;
+    }
     std::vector<float> interleaved;
     interleaved.reserve(mesh.positions.size() * 8);
     for (size_t i = 0; i < mesh.positions.size(); ++i) {
@@ -213,7 +244,6 @@ void Renderer3D::uploadMesh(const Mesh& mesh)
     gpu->indexCount = static_cast<int>(mesh.indices.size());
     gpu->centre = mesh.bounds().center();
     gpu->radius = 0.5f * glm::length(mesh.bounds().size());
-    gpu->version = mesh.version;
 }
 
 unsigned Renderer3D::textureFor(const std::shared_ptr<Texture>& texture)
@@ -286,11 +316,14 @@ bool Renderer3D::init(std::ostream& err)
     while (glGetError() != GL_NO_ERROR) {
     }
     m_meshProgram.id = buildShaderProgram(kMeshVertex, kMeshFragment, "renderer3d", err);
+    const std::string plainVertex = std::string("#define PLAIN 1\n") + kMeshVertex;
+    m_plainMeshProgram.id = buildShaderProgram(plainVertex.c_str(), kPlainMeshFragment, "renderer3d", err);
     m_spriteProgram.id = buildShaderProgram(kSpriteVertex, kSpriteFragment, "renderer3d", err);
-    if (!m_meshProgram.id || !m_spriteProgram.id)
+    if (!m_meshProgram.id || !m_plainMeshProgram.id || !m_spriteProgram.id)
         return false;
-    for (const char* name : kMeshUniformNames)
-        m_meshProgram.locations.push_back(glGetUniformLocation(m_meshProgram.id, name));
+    for (Program* program : {&m_meshProgram, &m_plainMeshProgram})
+        for (const char* name : kMeshUniformNames)
+            program->locations.push_back(glGetUniformLocation(program->id, name));
     for (const char* name : kSpriteUniformNames)
         m_spriteProgram.locations.push_back(glGetUniformLocation(m_spriteProgram.id, name));
 
@@ -322,6 +355,27 @@ bool Renderer3D::init(std::ostream& err)
     return true;
 }
 
+void Renderer3D::prepareShaders()
+{
+    // One small frame with every kind of surface: plain and pictured, solid and see-through, a
+    // ribbon and a sprite.
+    const Mesh box = Mesh::box({1, 1, 1});
+    auto picture = std::make_shared<Texture>(4, 4, Color{1, 1, 1, 1});
+    std::vector<DrawItem> items(4);
+    for (size_t i = 0; i < items.size(); ++i) {
+        items[i].mesh = &box;
+        items[i].model = glm::translate(glm::mat4(1.0f), Vec3{0, 0, 3});
+        if (i % 2) items[i].material.texture = picture;
+        if (i >= 2) items[i].material.color.a = 0.5f;
+    }
+    const std::vector<Line> lines = {Line{{0, 0, 3}, {0, 1, 3}, 0.1f, 0.1f, Color{1, 1, 1, 0.5f}}};
+    const std::vector<Particle> particles = {Particle{{0, 0, 3}, 0.5f, Color{1, 1, 1, 0.5f}}};
+    Fog fog;
+    fog.enabled = true;
+    render(Camera{}, 4, 4, items, lines, particles, DirectionalLight{}, fog, Color{0, 0, 0, 1});
+    glFinish();
+}
+
 Renderer3D::~Renderer3D()
 {
     // Meshes that outlive the renderer must not post their buffers to a graveyard nobody empties.
@@ -333,6 +387,7 @@ Renderer3D::~Renderer3D()
     if (m_spriteVbo) glDeleteBuffers(1, &m_spriteVbo);
     if (m_spriteVao) glDeleteVertexArrays(1, &m_spriteVao);
     if (m_meshProgram.id) glDeleteProgram(m_meshProgram.id);
+    if (m_plainMeshProgram.id) glDeleteProgram(m_plainMeshProgram.id);
     if (m_spriteProgram.id) glDeleteProgram(m_spriteProgram.id);
 }
 
@@ -359,23 +414,26 @@ void Renderer3D::render(const Camera& camera, int width, int height, const std::
     glDisable(GL_BLEND);
 
     const glm::mat4 viewProj = projectionMatrix(camera, width, height) * viewMatrix(camera);
-    const std::vector<int>& loc = m_meshProgram.locations;
-    glUseProgram(m_meshProgram.id);
-    glUniformMatrix4fv(loc[uViewProj], 1, GL_FALSE, glm::value_ptr(viewProj));
     Vec3 lightDir = light.direction;
     lightDir = glm::length(lightDir) > 1e-6f ? glm::normalize(lightDir) : Vec3{0, -1, 0};
-    glUniform3fv(loc[uLightDir], 1, glm::value_ptr(lightDir));
     const glm::vec3 lightColor = rgb(light.color) * std::max(light.intensity, 0.0f);
-    glUniform3fv(loc[uLightColor], 1, glm::value_ptr(lightColor));
     const glm::vec3 ambient = rgb(light.ambient);
-    glUniform3fv(loc[uAmbient], 1, glm::value_ptr(ambient));
-    glUniform3fv(loc[uCameraPos], 1, glm::value_ptr(camera.position));
-    glUniform1i(loc[uFogOn], fog.enabled ? 1 : 0);
     const glm::vec3 fogColor = rgb(fog.color);
-    glUniform3fv(loc[uFogColor], 1, glm::value_ptr(fogColor));
-    glUniform1f(loc[uFogStart], fog.start);
-    glUniform1f(loc[uFogEnd], fog.end);
-    glUniform1i(loc[uTexture], 0);
+    for (const Program* program : {&m_plainMeshProgram, &m_meshProgram}) {
+        const std::vector<int>& loc = program->locations;
+        glUseProgram(program->id);
+        glUniformMatrix4fv(loc[uViewProj], 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniform3fv(loc[uLightDir], 1, glm::value_ptr(lightDir));
+        glUniform3fv(loc[uLightColor], 1, glm::value_ptr(lightColor));
+        glUniform3fv(loc[uAmbient], 1, glm::value_ptr(ambient));
+        glUniform3fv(loc[uCameraPos], 1, glm::value_ptr(camera.position));
+        glUniform1i(loc[uFogOn], fog.enabled ? 1 : 0);
+        glUniform3fv(loc[uFogColor], 1, glm::value_ptr(fogColor));
+        glUniform1f(loc[uFogStart], fog.start);
+        glUniform1f(loc[uFogEnd], fog.end);
+        glUniform1i(loc[uTexture], 0);
+    }
+    m_currentProgram = &m_meshProgram; // the last one bound above
     glActiveTexture(GL_TEXTURE0);
 
     // Only what the camera can see is drawn (a sphere round each mesh against the six sides of
@@ -399,10 +457,10 @@ void Renderer3D::render(const Camera& camera, int width, int height, const std::
     std::vector<std::pair<float, const DrawItem*>> opaque;
     opaque.reserve(items.size());
     for (const DrawItem& item : items) {
-        if (!item.mesh || item.mesh->indices.empty() || !item.mesh->valid())
+        if (!item.mesh)
             continue;
         uploadMesh(*item.mesh);
-        if (!visible(item))
+        if (!item.mesh->gpu.get()->valid || !visible(item))
             continue;
         if (item.material.isTransparent()) {
             m_transparent.push_back(&item);
@@ -442,19 +500,25 @@ void Renderer3D::render(const Camera& camera, int width, int height, const std::
 
 void Renderer3D::drawItem(const DrawItem& item)
 {
-    const std::vector<int>& loc = m_meshProgram.locations;
+    const Material& m = item.material;
+    const Program* program = m.texture ? &m_meshProgram : &m_plainMeshProgram;
+    if (program != m_currentProgram) {
+        glUseProgram(program->id);
+        m_currentProgram = program;
+    }
+    const std::vector<int>& loc = program->locations;
     uploadMesh(*item.mesh);
     const MeshGpu& gpu = *item.mesh->gpu.get();
-    const Material& m = item.material;
     const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(item.model));
     glUniformMatrix4fv(loc[uModel], 1, GL_FALSE, glm::value_ptr(item.model));
     glUniformMatrix3fv(loc[uNormalMatrix], 1, GL_FALSE, glm::value_ptr(normalMatrix));
     glUniform2f(loc[uTexOffset], m.textureOffset.x, m.textureOffset.y);
     glUniform2f(loc[uTexScale], m.textureScale.x, m.textureScale.y);
     glUniform4f(loc[uColor], m.color.r, m.color.g, m.color.b, m.color.a);
+    glUniform1f(loc[uAlpha], m.color.a);
     glUniform3f(loc[uEmission], m.emission.r, m.emission.g, m.emission.b);
     glUniform1i(loc[uUnlit], m.unlit ? 1 : 0);
-    glBindTexture(GL_TEXTURE_2D, textureFor(m.texture));
+    if (m.texture) glBindTexture(GL_TEXTURE_2D, textureFor(m.texture));
     glBindVertexArray(gpu.vao);
     glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
 }

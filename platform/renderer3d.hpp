@@ -74,6 +74,12 @@ public:
                 const std::vector<Line>& lines, const std::vector<Particle>& particles,
                 const DirectionalLight& light, const Fog& fog, Color clearColor);
 
+    // Software GL builds a shader's machine code for each combination of blending, depth writes
+    // and picture the first time it meets it, which takes a frame's time or more: this meets every
+    // combination the game draws in one small frame, so the first shield or explosion of a battle
+    // does not stall its frame. Leaves the framebuffer's content undefined.
+    void prepareShaders();
+
     // Drops the GPU copy of every cached texture, e.g. before a scene switch frees them.
     void releaseTextures();
 
@@ -112,7 +118,9 @@ private:
     void drawSprites(const Camera& camera, const glm::mat4& viewProj, const Fog& fog, const std::vector<Line>& lines,
                      const std::vector<Particle>& particles);
 
-    Program m_meshProgram;
+    Program m_meshProgram;        // surfaces with a picture
+    Program m_plainMeshProgram;   // surfaces of one colour
+    const Program* m_currentProgram = nullptr;
     Program m_spriteProgram;
     unsigned m_whiteTexture = 0;
     unsigned m_spriteVao = 0, m_spriteVbo = 0;

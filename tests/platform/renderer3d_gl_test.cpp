@@ -306,3 +306,43 @@ TEST_F(RendererGl, TextureOffsetScrollsAndEditedMeshesReupload)
     draw({none, item(broken, {0, 0, 0}, kRed)});
     EXPECT_LT(distance(at(kW / 2, kH / 2), m_sky), 0.02f);
 }
+
+TEST_F(RendererGl, PlainAndPicturedSurfacesShadeAlikeAndPreparingShadersLeavesNoTrace)
+{
+    // A plain surface and one with a white picture go through different shaders: under light, fog,
+    // glow and see-through paint they must still give the same pixels.
+    auto white = engine::Texture::solid({1, 1, 1, 1});
+    const Mesh box = Mesh::box({2, 2, 2});
+    m_fog = {true, {0.7f, 0.6f, 0.5f, 1}, 4, 20};
+    std::vector<Renderer3D::DrawItem> items = {item(box, {-2, 1, 2}, kRed),
+                                               item(box, {2, 1, 6}, {0.2f, 0.4f, 0.9f, 0.5f})};
+    items[0].material.emission = {0.2f, 0.1f, 0, 1};
+    draw(items);
+    const std::vector<uint8_t> plain = m_pixels;
+    for (auto& d : items) d.material.texture = white;
+    draw(items);
+    int differing = 0;
+    for (size_t i = 0; i < plain.size(); ++i) differing += std::abs(int(plain[i]) - int(m_pixels[i])) > 1;
+    EXPECT_EQ(differing, 0);
+
+    // The preparation draws into the framebuffer and changes GL state; the next frame is as if it never ran.
+    m_renderer->prepareShaders();
+    draw(items);
+    differing = 0;
+    for (size_t i = 0; i < plain.size(); ++i) differing += std::abs(int(plain[i]) - int(m_pixels[i])) > 1;
+    EXPECT_EQ(differing, 0);
+}
+
+TEST_F(RendererGl, AMendedMeshIsDrawnAgain)
+{
+    // Whether a mesh can be drawn is checked once per change: mending it and saying so brings it back.
+    Mesh box = Mesh::box({3, 3, 3});
+    const uint32_t kept = box.indices[0];
+    box.indices[0] = 12345;
+    draw({item(box, {0, 1, 0}, kRed)});
+    EXPECT_LT(distance(atWorld({0, 1, 0}), m_sky), 0.02f);
+    box.indices[0] = kept;
+    box.markChanged();
+    draw({item(box, {0, 1, 0}, kRed)});
+    EXPECT_GT(distance(atWorld({0, 1, 0}), m_sky), 0.2f);
+}
