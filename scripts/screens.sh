@@ -172,7 +172,7 @@ press ] [
 frames 3
 screenshot 42_${scene}_paused
 press exit
-wait 1.5
+wait 0.5
 screenshot 43_${scene}_defeat
 EOF
 )" --prefs "$prefs" --size "$size" --scene "$scene"

@@ -94,7 +94,10 @@ TEST_F(BattleResize, ControlsAndHudFollowTheScreenWhenItChangesSizeMidBattle)
         const engine::Rect& r = rec.rect;
         const bool overlaps = r.x < menu.x + menu.width && menu.x < r.x + r.width && r.y < menu.y + menu.height &&
                               menu.y < r.y + r.height;
-        if (overlaps) EXPECT_TRUE(rec.text == "continue" || rec.text == "exit" || rec.text == "paused") << "\"" << rec.text << "\" covers the pause menu";
+        if (overlaps) {
+            EXPECT_TRUE(rec.text == "continue" || rec.text == "exit" || rec.text == "paused")
+                << "\"" << rec.text << "\" covers the pause menu";
+        }
     }
 }
 
@@ -115,6 +118,8 @@ TEST_F(BattleResize, TheBannerAtTheEndIsCoveredByNothing)
         const engine::Rect& r = rec.rect;
         const bool overlaps = r.x < banner.x + banner.width && banner.x < r.x + r.width &&
                               r.y < banner.y + banner.height && banner.y < r.y + r.height;
-        if (overlaps) EXPECT_EQ(rec.text, "VICTORY") << "a control at " << r.x << "," << r.y << " covers the banner";
+        if (overlaps) {
+            EXPECT_EQ(rec.text, "VICTORY") << "a control at " << r.x << "," << r.y << " covers the banner";
+        }
     }
 }
