@@ -41,7 +41,10 @@ struct Screen {
 
 bool makeOffscreen(Screen& s, engine::Engine& e, std::string& error)
 {
-    if (s.offscreen) return true;
+    // A resized screen gets a new surface of its size.
+    if (s.offscreen && s.offscreen->size() == glm::ivec2(e.screenWidth(), e.screenHeight())) return true;
+    s.offscreenView.reset();
+    s.offscreen.reset();
     std::ostringstream why;
     s.offscreen = engine::Window::create(e.screenWidth(), e.screenHeight(), true, why);
     if (!s.offscreen) {
@@ -158,6 +161,7 @@ int runGame(const Options& o)
     // Made after the window, so it is pulled out before SDL closes.
     std::unique_ptr<engine::VirtualPad> pad;
     if (screen.desktop) host.pad = (pad = std::make_unique<engine::VirtualPad>()).get();
+    else host.resize = [&e](int width, int height) { e.setScreenSize(width, height); };
     try {
         launchGame(e, first);
         const float frameDt = 1.0f / 60.0f;

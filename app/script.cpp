@@ -147,6 +147,11 @@ std::string checkCommand(Script::Command& c)
                    : "usage: swipe X1 Y1 X2 Y2 SECONDS (a finite number >= 0)";
     if (k == "screenshot") return need(2) && w[1].find('/') == std::string::npos ? "" : "usage: screenshot NAME";
     if (k == "dump") return need(1) ? "" : "usage: dump";
+    if (k == "resize")
+        return need(3) && isInt(w[1]) && isInt(w[2]) && *engine::parseInt(w[1]) >= 64 && *engine::parseInt(w[1]) <= 8192 &&
+                       *engine::parseInt(w[2]) >= 64 && *engine::parseInt(w[2]) <= 8192
+                   ? ""
+                   : "usage: resize WIDTH HEIGHT (whole pixels from 64 to 8192)";
     if (k == "clock")
         return need(3) && w[1] == "advance" && isTime(w[2]) && *parseFinite(w[2]) <= kMaxClockAdvance
                    ? ""
@@ -404,6 +409,9 @@ Script::Status Script::tick(engine::Engine& e, const Host& host)
                 return m_status;
             }
             m_clickPhase = 0;
+        } else if (k == "resize") {
+            if (!host.resize) return fail(c, "resize lines are for headless runs; a window is resized by dragging it or with F11", host), m_status;
+            host.resize(int(*engine::parseInt(w[1])), int(*engine::parseInt(w[2])));
         } else if (k == "dump") {
             (host.out ? *host.out : std::cout) << dumpState(e, host.dumpClock) << std::endl;
         } else if (k == "clock") {

@@ -37,6 +37,8 @@ public:
         bool dumpClock = false;
         // The software gamepad that `pad` lines plug in and press; only a windowed run has one.
         engine::VirtualPad* pad = nullptr;
+        // Gives the screen a new size, as a dragged window or F11 does; only a headless run has it.
+        std::function<void(int width, int height)> resize;
     };
 
     enum class Status { Running, Finished, Failed };

@@ -28,6 +28,8 @@ int ownerOf(engine::Scene& scene, const char* name)
 void game_mode_manager::onGUI()
 {
     auto& gui = engine().gui();
+    // The unit follows the screen, so a window resized mid-battle gets the HUD of its new size.
+    siz = engine().screenHeight() / 10;
     const float H = float(engine().screenHeight());
     const float w2 = float(engine().screenWidth() / 2), h2 = float(engine().screenHeight() / 2);
     const float s = float(siz);

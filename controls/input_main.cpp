@@ -41,9 +41,7 @@ void InputMain::describe(engine::FieldTable& f)
 
 void InputMain::awake()
 {
-    const int H = engine().screenHeight();
-    margin = H / 30;
-    sh = int(Zolt::controllerSize * float(H));
+    layOut();
     relCanSound = speCanSound = true;
     m_solid = engine::Texture::solid(Color::from255(30, 30, 30));
     if (autopilot && !gameObject().getComponent<AI_autopilot>()) gameObject().addComponent<AI_autopilot>();
@@ -71,14 +69,28 @@ controls::ControlLayout InputMain::layout() const
     return {LeftRect, RightRect, FireRect, SpecialRect, pauseRect};
 }
 
-void InputMain::start()
+void InputMain::layOut()
 {
-    const auto l = controls::layoutControls(engine().screenWidth(), engine().screenHeight(), margin, sh, bottomDist);
+    const int W = engine().screenWidth(), H = engine().screenHeight();
+    margin = H / 30;
+    sh = int(Zolt::controllerSize * float(H));
+    const auto l = controls::layoutControls(W, H, margin, sh, bottomDist);
     LeftRect = l.LeftRect;
     RightRect = l.RightRect;
     FireRect = l.FireRect;
     SpecialRect = l.SpecialRect;
     pauseRect = l.pauseRect;
+    m_laidOutFor = {W, H};
+}
+
+void InputMain::followScreen()
+{
+    if (m_laidOutFor != std::pair{engine().screenWidth(), engine().screenHeight()}) layOut();
+}
+
+void InputMain::start()
+{
+    layOut();
     if (Zolt::playerTeam == 2) {
         red_DpadTex = blu_DpadTex;
         red_RPad = blu_RPad;
@@ -90,6 +102,7 @@ void InputMain::start()
 
 void InputMain::update()
 {
+    followScreen();
     controls::InputFrame f;
     if (numFingers > 0) {
         const controls::TouchGates gates{Zolt::isPlayerAlive, Zolt::InputShowPause, Zolt::InputShowFire,
@@ -151,6 +164,7 @@ void InputMain::countdownButton(const Rect& r, float value, const std::shared_pt
 
 void InputMain::onGUI()
 {
+    followScreen();
     auto& gui = engine().gui();
     const float H = float(engine().screenHeight());
     tmp = gui.defaultBox();

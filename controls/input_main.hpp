@@ -3,8 +3,10 @@
 // state of Zolt (InputLeft, InputRight, InputFire, InputSpecial, InputPause), which the vehicles,
 // the camera and the match manager read; each GUI pass it draws the on-screen controls in the
 // player's team colours, with a grey countdown button while the gun reloads or a mod runs.
-// The layout is fixed when the battle starts: a new control size or screen size shows next battle.
+// The control size is fixed when the battle starts (a new one shows next battle); when the window
+// changes size mid-battle the controls are laid out again for the new screen.
 #include <memory>
+#include <utility>
 
 #include "controls/control_pads.hpp"
 #include "platform/component.hpp"
@@ -55,6 +57,10 @@ public:
 
 private:
     controls::ControlLayout layout() const;
+    // Places the pads and buttons for the screen as it is now.
+    void layOut();
+    // Lays the controls out again when the screen has changed size since the last layout.
+    void followScreen();
     // A switched-off button with its countdown; clicks once when it is about to come back.
     void countdownButton(const engine::Rect& r, float value, const std::shared_ptr<engine::AudioClip>& clip,
                          float volume, bool& canSound, void (InputMain::*reset)());
@@ -63,4 +69,5 @@ private:
     engine::Gestures::HandlerId m_downHandler = 0;
     engine::Gestures::HandlerId m_upHandler = 0;
     std::shared_ptr<engine::Texture> m_solid; // the 1×1 block recoloured for the pause button
+    std::pair<int, int> m_laidOutFor{0, 0};   // the screen size the rectangles were placed for
 };

@@ -101,6 +101,7 @@ void camera_placement_main::fixedUpdate()
 
 void camera_placement_main::onGUI()
 {
+    siz = 0.1f * float(engine().screenHeight()); // follows a resized window
     engine::GameObject* model = displayModel.get();
     if (!model || menuSituation() != 1) return;
     drawStats(*model);

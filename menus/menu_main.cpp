@@ -226,6 +226,7 @@ void menu_main::picture(engine::Rect r, const std::string& path)
 
 void menu_main::onGUI()
 {
+    siz = 0.1f * float(engine().screenHeight()); // follows a resized window
     auto& gui = engine().gui();
     m_w = float(engine().screenWidth());
     m_h = float(engine().screenHeight());

@@ -51,6 +51,7 @@ void menu_options::music(bool on)
 
 void menu_options::onGUI()
 {
+    siz = float(engine().screenHeight()) * 0.1f; // follows a resized window
     menu_main* g = garage();
     if (!g || g->situation != menu_main::Options) return;
     auto& gui = engine().gui();

@@ -64,6 +64,7 @@ void menu_shop::back()
 
 void menu_shop::onGUI()
 {
+    siz = float(engine().screenHeight()) * 0.1f; // follows a resized window
     auto& gui = engine().gui();
     const float W = float(engine().screenWidth());
     const int H = engine().screenHeight();

@@ -88,6 +88,7 @@ void menu_tutorial::pick(const char* code)
 
 void menu_tutorial::onGUI()
 {
+    siz = float(engine().screenHeight()) * 0.1f; // follows a resized window
     if (garage_link::situation(gameObject()) != garage_link::kFirstRun) return;
     if (Zolt::playerVehicle.empty()) chooseFirst();
     else if (Zolt::playerVehicle == "t1" || Zolt::playerVehicle == "h1") showPicture();

@@ -19,6 +19,7 @@ void moneyzone::awake()
 
 void moneyzone::onGUI()
 {
+    siz = float(engine().screenHeight()) * 0.1f; // follows a resized window
     // Before the first vehicle is chosen there is nothing to spend on.
     if (Zolt::playerVehicle.empty()) return;
     auto& gui = engine().gui();

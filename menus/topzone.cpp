@@ -28,6 +28,7 @@ void topzone::dailyRewCheck()
 
 void topzone::onGUI()
 {
+    siz = float(engine().screenHeight()) * 0.1f; // follows a resized window
     if (title.empty()) return;
     auto& gui = engine().gui();
     const int W = engine().screenWidth(), H = engine().screenHeight();

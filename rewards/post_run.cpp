@@ -172,6 +172,7 @@ void postRun::drawRow(float y, float height, const char* caption, int value, boo
 
 void postRun::onGUI()
 {
+    siz = engine().screenHeight() / 10; // follows a resized window
     auto& gui = engine().gui();
     const int W = engine().screenWidth(), H = engine().screenHeight();
     const float s = float(siz);

@@ -120,6 +120,7 @@ void randomRewGenerator::tapAnywhere(const char* prompt, void (randomRewGenerato
 
 void randomRewGenerator::onGUI()
 {
+    siz = engine().screenHeight() / 10; // follows a resized window
     auto& gui = engine().gui();
     const int W = engine().screenWidth(), H = engine().screenHeight();
     const float s = float(siz);

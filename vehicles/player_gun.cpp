@@ -247,7 +247,9 @@ void PlayerGun::resetShowSpecial()
 
 void PlayerGun::onGUI()
 {
-    if (!mainGun()) return;
+    // The pause menu and the VICTORY or DEFEAT banner stand where the target usually is: the marker
+    // and its bar would cover them.
+    if (!mainGun() || !Zolt::InputShowPause || !Zolt::isPlayerAlive) return;
     engine::GameObject* t = target.get();
     auto* enemy = t ? t->getComponent<vehicle_stats>() : nullptr;
     if (enemy) drawTargetHud(*enemy);
@@ -258,6 +260,7 @@ void PlayerGun::drawTargetHud(vehicle_stats& enemy)
     auto& gui = engine().gui();
     auto* cam = engine::Camera::mainIn(scene());
     const int W = engine().screenWidth(), H = engine().screenHeight();
+    siz = H / 10; // follows a window resized mid-battle
     const int team = battleTeam(Zolt::playerTeam);
     const engine::Vec3 screen = cam ? cam->worldToScreenPoint(enemy.gameObject().position()) : engine::Vec3(0, 0, -1);
     const gun::TargetHud hud = gun::targetHud(screen, W, H, siz, team, enemy.health, enemy.maxHP);

@@ -159,5 +159,6 @@ TEST_P(ControlsOnScreen, CountdownsTakeTheButtonsPlace)
 
 INSTANTIATE_TEST_SUITE_P(Battles, ControlsOnScreen,
                          ::testing::Values(Shot{"TDM_mars", 1280, 720, 1, 0.3f},
-                                           Shot{"TDM_ceres", 2400, 1080, 2, 0.5f}),
+                                           Shot{"TDM_ceres", 2400, 1080, 2, 0.5f},
+                                           Shot{"DOM_mars", 960, 540, 1, 0.3f}),
                          [](const auto& info) { return shotName(info.param); });

@@ -92,7 +92,7 @@ TEST_F(FirstRun, AFreshInstallChoosesBothWaysAndSavesOnSelect)
 // column, between the column's labels and its "more info"; every callout of page 2 is read whole.
 TEST_F(FirstRun, TheDemoStandsInItsColumnsAndTheCalloutsFitTheirBoxes)
 {
-    for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{2400, 1080}}) {
+    for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{2400, 1080}, std::pair{960, 540}}) {
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
         make(w, h);
         open();

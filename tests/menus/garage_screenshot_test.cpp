@@ -233,7 +233,7 @@ TEST_P(GarageOnScreen, TheSetUpTheModsTheHelpAndTheSkins)
 }
 
 INSTANTIATE_TEST_SUITE_P(DesktopAndPhone, GarageOnScreen,
-                         ::testing::Values(Shot{1280, 720, 1}, Shot{2400, 1080, 2}),
+                         ::testing::Values(Shot{1280, 720, 1}, Shot{2400, 1080, 2}, Shot{960, 540, 1}),
                          [](const auto& info) {
                              return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
                          });

@@ -153,7 +153,7 @@ TEST_P(MenuOnScreen, TheTitleAndCurrencyBars)
     EXPECT_TRUE(shows("in: 01:29:05"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, MenuOnScreen, ::testing::Values(Size{1280, 720}, Size{2400, 1080}),
+INSTANTIATE_TEST_SUITE_P(Screens, MenuOnScreen, ::testing::Values(Size{1280, 720}, Size{2400, 1080}, Size{960, 540}),
                          [](const auto& info) {
                              return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
                          });
