@@ -170,13 +170,14 @@ std::string checkCommand(Script::Command& c)
         return "usage: expect scene NAME | expect text TEXT | expect no-text TEXT | expect field NAME VALUE";
     }
     if (k == "wait-for") {
-        if (w.size() >= 4 && (w[1] == "scene" || w[1] == "text") && isTime(w.back())) {
+        if (w.size() >= 4 && (w[1] == "scene" || w[1] == "text" || w[1] == "no-text") && isTime(w.back())) {
             std::string middle = restAfter(c.text, 2);
             middle = trimEnd(middle.substr(0, middle.find_last_of(kBlanks)));
             c.words = {k, w[1], middle, w.back()};
             return "";
         }
-        return "usage: wait-for scene NAME TIMEOUT | wait-for text TEXT TIMEOUT (a finite number of seconds >= 0)";
+        return "usage: wait-for scene NAME TIMEOUT | wait-for text TEXT TIMEOUT | wait-for no-text TEXT TIMEOUT (a "
+               "finite number of seconds >= 0)";
     }
     return "unknown command \"" + k + "\"";
 }
@@ -425,7 +426,9 @@ Script::Status Script::tick(engine::Engine& e, const Host& host)
                 if (v != w[3]) return fail(c, w[2] + " = " + v, host), m_status;
             }
         } else if (k == "wait-for") {
-            const bool met = w[1] == "scene" ? e.sceneName() == w[2] : e.gui().showsText(w[2]);
+            const bool met = w[1] == "scene"  ? e.sceneName() == w[2]
+                             : w[1] == "text" ? e.gui().showsText(w[2])
+                                              : !e.gui().showsText(w[2]);
             if (!met) {
                 if (m_waitUntil < 0) m_waitUntil = now + *engine::parseFloat(w[3]);
                 if (now + 1e-6 >= m_waitUntil)

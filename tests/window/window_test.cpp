@@ -274,11 +274,12 @@ TEST_F(WindowTest, ABattleAnswersRealKeysAndTheWindowResizes)
 dump
 wait 3
 dump
-wait 1
+wait 2
 dump
-wait-for text paused 10
+wait-for text paused 30
 where continue
-wait 1.5
+wait-for no-text paused 30
+wait 0.5
 dump
 wait 3
 dump
@@ -294,8 +295,8 @@ wait 4
     const json driven = next();
     EXPECT_GT(distance(playerOf(before)["pos"], playerOf(driven)["pos"]), 1.0) << "W did not drive the tank";
     xdotool("key Shift_R");
-    shoot("battle_keys");
     const json fired = next();
+    shoot("battle_keys");
     EXPECT_GT(std::stof(fired["fields"]["inFireNum"].get<std::string>()), 0.f) << "right Shift did not fire";
     xdotool("key Escape");
     shoot("paused");
