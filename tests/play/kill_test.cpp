@@ -38,7 +38,7 @@ Outcome killOnce(const std::vector<Snapshot>& reference, KillAt at)
     test_support::TempDir tmp;
     const auto prefs = tmp / "prefs.db";
     Outcome o;
-    const Run run = launch(playthroughArgs(prefs), tmp.path(), at, {"TZ=UTC0"});
+    const Launched run = launch(playthroughArgs(prefs), tmp.path(), at, {"TZ=UTC0"});
     o.killed = run.killed;
     o.settled = int(settledDumps(run.out).size());
     if (!run.killed && run.code != 0) {
@@ -53,7 +53,7 @@ Outcome killOnce(const std::vector<Snapshot>& reference, KillAt at)
     const auto listed = test_support::zolt("prefs dump --prefs " + test_support::quoted(prefs), tmp);
     if (listed.code != 0 && o.settled > 0) o.problem += "zolt prefs dump exits " + std::to_string(listed.code) + ": " + listed.err;
 
-    const Run again = launch({"--headless", "--prefs", prefs.string(), "--seed", "9", "--clock",
+    const Launched again = launch({"--headless", "--prefs", prefs.string(), "--seed", "9", "--clock",
                               "2026-12-24T10:40:00+00:00", "--script", e2e("relaunch_look.zs")},
                              tmp.path(), {}, {"TZ=UTC0"}, std::chrono::seconds(300));
     const auto looked = dumps(again.out);
@@ -84,14 +84,14 @@ TEST(KillAnywhere, AKilledSessionComesBackWithEverythingItHadShownAsDone)
     const int jobs = std::max(1, fromEnvironment("ZOLT_KILL_JOBS", 1));
     const bool soak = std::getenv("ZOLT_KILLS") != nullptr;
     const int seed = fromEnvironment("ZOLT_KILL_SEED", 11);
-    std::mt19937 random(unsigned(seed));
+    std::mt19937 pick{unsigned(seed)};
     if (soak) std::cout << "kill moments from ZOLT_KILL_SEED=" << seed << std::endl;
 
     // The reference session, whole for a soak; for the default run's early kills it is enough
     // up to the purchase and its selection.
     test_support::TempDir ref;
     constexpr int kEarly = 7;
-    const Run whole = launch(playthroughArgs(ref / "prefs.db"), ref.path(), {soak ? -1 : kEarly, {}}, {"TZ=UTC0"});
+    const Launched whole = launch(playthroughArgs(ref / "prefs.db"), ref.path(), {soak ? -1 : kEarly, {}}, {"TZ=UTC0"});
     ASSERT_TRUE(whole.killed || whole.code == 0) << failedStep(e2e("playthrough.zs"), whole.err);
     std::vector<Snapshot> reference;
     for (const auto& d : settledDumps(whole.out)) reference.push_back(saved(d));
@@ -102,10 +102,10 @@ TEST(KillAnywhere, AKilledSessionComesBackWithEverythingItHadShownAsDone)
     std::vector<KillAt> plan;
     const int segments = soak ? int(reference.size()) + 1 : kEarly - 2; // up to the reward box after the first battle
     for (int i = 0; i < kills; ++i) {
-        const int seg = std::uniform_int_distribution<int>(0, segments - 1)(random);
+        const int seg = std::uniform_int_distribution<int>(0, segments - 1)(pick);
         const double from = seg == 0 ? 0.0 : whole.settledAt[size_t(seg - 1)];
         const double to = size_t(seg) < whole.settledAt.size() ? whole.settledAt[size_t(seg)] : whole.seconds;
-        const double at = std::uniform_real_distribution<double>(0.0, std::max(0.05, to - from))(random);
+        const double at = std::uniform_real_distribution<double>(0.0, std::max(0.05, to - from))(pick);
         plan.push_back({seg, std::chrono::milliseconds(int(at * 1000))});
     }
 

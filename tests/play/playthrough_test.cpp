@@ -29,7 +29,7 @@ TEST(Playthrough, ANewPlayersFirstSessionIsAllThereAtTheNextLaunch)
 {
     test_support::TempDir tmp;
     const auto prefs = tmp / "prefs.db";
-    const Run first = launch(playthroughArgs(prefs), tmp.path(), {}, {"TZ=UTC0"});
+    const Launched first = launch(playthroughArgs(prefs), tmp.path(), {}, {"TZ=UTC0"});
     ASSERT_EQ(first.code, 0) << failedStep(e2e("playthrough.zs"), first.err);
 
     const auto all = dumps(first.out);
@@ -57,10 +57,13 @@ TEST(Playthrough, ANewPlayersFirstSessionIsAllThereAtTheNextLaunch)
     EXPECT_EQ(battles, 3);
 
     // The purchase takes the tier's price, and the wins of the battles are counted.
-    for (size_t i = 1; i < done.size(); ++i)
-        if (done[i]["fields"]["player_tier2Owned"] == "2,1,1,1,1,1" &&
-            done[i - 1]["fields"]["player_tier2Owned"] == "1,1,1,1,1,1")
-            EXPECT_EQ(number(done[i], "tris_current"), number(done[i - 1], "tris_current") - 6000);
+    int purchases = 0;
+    for (size_t i = 1; i < done.size(); ++i) {
+        if (done[i]["fields"]["player_tier2Owned"] == done[i - 1]["fields"]["player_tier2Owned"]) continue;
+        ++purchases;
+        EXPECT_EQ(number(done[i], "tris_current"), number(done[i - 1], "tris_current") - 6000);
+    }
+    EXPECT_EQ(purchases, 1);
     const auto& last = done.back();
     EXPECT_GT(number(last, "winsWithRed"), 0) << "the autopilot won at least one battle in red";
 
@@ -82,7 +85,7 @@ TEST(Playthrough, ANewPlayersFirstSessionIsAllThereAtTheNextLaunch)
     EXPECT_EQ(stored(store.out, "firstRun"), "1");
 
     // The next launch, half an hour later, finds all of it and shows the time left.
-    const Run second = launch({"--headless", "--prefs", prefs.string(), "--seed", "4", "--clock",
+    const Launched second = launch({"--headless", "--prefs", prefs.string(), "--seed", "4", "--clock",
                                "2026-12-24T10:30:00+00:00", "--script", e2e("playthrough_again.zs")},
                               tmp.path(), {}, {"TZ=UTC0"});
     ASSERT_EQ(second.code, 0) << failedStep(e2e("playthrough_again.zs"), second.err);

@@ -141,7 +141,7 @@ inline std::string stored(const std::string& dump, const std::string& key)
     return "<absent>";
 }
 
-struct Run {
+struct Launched {
     int code = -1;       // exit code, or -1 when it was killed or ended by a signal
     bool killed = false; // killed by us, before it ended
     std::string out, err;
@@ -158,7 +158,7 @@ struct KillAt {
 
 // Runs zolt with these arguments and extra environment entries ("TZ=UTC0"), its output in files
 // of `dir`, killed with SIGKILL as `kill` says; a run that hangs is killed after `limit`.
-inline Run launch(const std::vector<std::string>& args, const std::filesystem::path& dir, KillAt kill = {},
+inline Launched launch(const std::vector<std::string>& args, const std::filesystem::path& dir, KillAt kill = {},
                   const std::vector<std::string>& env = {}, std::chrono::seconds limit = std::chrono::seconds(1800))
 {
     const auto outFile = dir / "run.out", errFile = dir / "run.err";
@@ -178,7 +178,7 @@ inline Run launch(const std::vector<std::string>& args, const std::filesystem::p
     posix_spawn_file_actions_addopen(&files, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&files, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = -1;
-    Run r;
+    Launched r;
     const int failed = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&files);
     if (failed) {
