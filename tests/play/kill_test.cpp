@@ -41,6 +41,10 @@ Outcome killOnce(const std::vector<Snapshot>& reference, KillAt at)
     const Launched run = launch(playthroughArgs(prefs), tmp.path(), at, {"TZ=UTC0"});
     o.killed = run.killed;
     o.settled = int(settledDumps(run.out).size());
+    if (run.hung) {
+        o.problem = "the session hung:\n" + run.err.substr(0, 600);
+        return o;
+    }
     if (!run.killed && run.code != 0) {
         o.problem = "the session failed on its own: " + failedStep(e2e("playthrough.zs"), run.err);
         return o;

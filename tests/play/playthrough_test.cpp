@@ -30,6 +30,7 @@ TEST(Playthrough, ANewPlayersFirstSessionIsAllThereAtTheNextLaunch)
     test_support::TempDir tmp;
     const auto prefs = tmp / "prefs.db";
     const Launched first = launch(playthroughArgs(prefs), tmp.path(), {}, {"TZ=UTC0"});
+    ASSERT_FALSE(first.hung) << first.err;
     ASSERT_EQ(first.code, 0) << failedStep(e2e("playthrough.zs"), first.err);
 
     const auto all = dumps(first.out);

@@ -144,6 +144,7 @@ inline std::string stored(const std::string& dump, const std::string& key)
 struct Launched {
     int code = -1;       // exit code, or -1 when it was killed or ended by a signal
     bool killed = false; // killed by us, before it ended
+    bool hung = false;   // killed because it ran past its limit
     std::string out, err;
     std::vector<double> settledAt; // seconds after the start when each settled dump was seen
     double seconds = 0;            // how long it ran
@@ -205,7 +206,8 @@ inline Launched launch(const std::vector<std::string>& args, const std::filesyst
         if ((killAt && now >= *killAt) || now - start > limit) {
             ::kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
-            r.killed = true;
+            r.hung = !(killAt && now >= *killAt);
+            r.killed = !r.hung;
             break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(killAt ? 1 : 20));
@@ -217,7 +219,9 @@ inline Launched launch(const std::vector<std::string>& args, const std::filesyst
     return r;
 }
 
-// The playthrough's first launch on a store: the seed and clock make every run the same.
+// The playthrough's first launch on a store: the seed and clock make every run the same. With
+// seed 8 the quick battle is a victory that pays enough for the next tank (a change to the
+// battles that turns it into a defeat shows as a failed "buy the next tank" step: pick another).
 inline std::vector<std::string> playthroughArgs(const std::filesystem::path& prefs)
 {
     return {"--headless", "--autopilot", "--prefs", prefs.string(), "--seed", "8", "--clock", "2026-12-24T10:00:00+00:00",
