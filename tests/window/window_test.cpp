@@ -98,8 +98,27 @@ private:
 // A private X server for one test, gone with it.
 class Display {
 public:
+    // Two servers started at once may pick the same free display, and the later one gives up:
+    // a few tries find one that is really free.
     Display()
     {
+        for (int attempt = 0; attempt < 5 && m_name.empty(); ++attempt) start();
+    }
+    ~Display() { stop(); }
+    const std::string& name() const { return m_name; }
+
+private:
+    void stop()
+    {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+        }
+        m_pid = -1;
+    }
+    void start()
+    {
+        stop();
         int fd[2];
         if (pipe(fd) != 0) return;
         m_pid = fork();
@@ -118,16 +137,7 @@ public:
         close(fd[0]);
         if (!said.empty()) m_name = ":" + said;
     }
-    ~Display()
-    {
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            waitpid(m_pid, nullptr, 0);
-        }
-    }
-    const std::string& name() const { return m_name; }
 
-private:
     pid_t m_pid = -1;
     std::string m_name;
 };
