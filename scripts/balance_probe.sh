@@ -5,7 +5,7 @@
 #   scripts/balance_probe.sh SCENE [BATTLES] [FIRST_SEED] [JOBS] [OUT_DIR]
 #
 # The player's vehicle sits on red for even seeds and on blue for odd ones, so the side the
-# autopilot plays for does not lean the table. Each battle dumps its state every 2 game seconds;
+# autopilot plays for does not lean the table. Each battle dumps its state every game second;
 # a battle that has not reached "postRun" after 20 game minutes counts as a draw.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,13 +23,15 @@ mkdir -p "$XDG_CACHE_HOME"
 
 script="$out/probe.zs"
 {
-    for _ in $(seq 600); do echo "wait 2"; echo "dump"; done
+    for _ in $(seq 1200); do echo "wait 1"; echo "dump"; done
 } > "$script"
 
 one() {
     local seed=$1 team=$(( $1 % 2 == 0 ? 1 : 2 ))
     local dir="$out/run_$seed"
     rm -rf "$dir"; mkdir -p "$dir"
+    # A first launch stores the first-run defaults; the player's side is set over them.
+    "$zolt" --headless --scene menu --prefs "$dir/prefs.db" --seconds 0.1 > /dev/null 2>&1
     "$zolt" prefs set --prefs "$dir/prefs.db" playerTeam int "$team" > /dev/null
     # Stop reading at the reward screen: the game then ends on its next write.
     "$zolt" --headless --autopilot --seed "$seed" --scene "$scene" --prefs "$dir/prefs.db" \
@@ -38,9 +40,12 @@ one() {
     echo "$team" > "$dir/team"
 }
 export -f one
-export out scene zolt
+export out scene zolt script
 
-seq "$first" $(( first + battles - 1 )) | xargs -P "$jobs" -I{} bash -c 'one {}'
+# TALLY_ONLY=1 counts the battles already in OUT_DIR again without playing them.
+if [ -z "${TALLY_ONLY:-}" ]; then
+    seq "$first" $(( first + battles - 1 )) | xargs -P "$jobs" -I{} bash -c 'one {}'
+fi
 
 python3 - "$out" "$scene" "$first" "$battles" <<'EOF'
 import json, math, sys, os
@@ -59,20 +64,34 @@ lengths, shares, changes, pushed, progress, rows = [], [], [], [], [], []
 for seed in range(first, first + n):
     d = os.path.join(out, f"run_{seed}")
     team = int(open(os.path.join(d, "team")).read())
-    battle, t, ended_at, last = [], 0, None, None
+    battle, t, ended_at, last, after = [], 0, None, None, False
     for line in open(os.path.join(d, "dumps.jsonl")):
         line = line.strip()
         if not line.startswith("{"): continue
         j = json.loads(line)
-        t += 2
+        t += 1
         b = j.get("battle")
         if j.get("scene") == scene and b:
             last = b
             battle.append(b)
             if b.get("gameHasEnded") and ended_at is None: ended_at = t
+        elif j.get("scene") == "postRun":
+            after = True
+            if ended_at is None: ended_at = t
     winner = 0
     if last and last.get("gameHasEnded"):
-        winner = team if last["gameHasEnded"] == 1 else 3 - team
+        winner = 1 if last["score"][0] > last["score"][1] else 2
+        ours = 1 if last["gameHasEnded"] == 1 else 2
+        if (winner == team) != (ours == 1): print(f"seed {seed}: the score and the end disagree", file=sys.stderr)
+    elif last and after and last["score"][0] != last["score"][1]:
+        # The battle ended between two dumps: the reward screen came, and the last score tells.
+        winner = 1 if last["score"][0] > last["score"][1] else 2
+    elif last and after and "reactor" in last:
+        # The reactor arrived (red) or the clock ran out (blue) between two dumps.
+        r = last["reactor"]
+        m, sec = (int(x) for x in r["clock"].split(":"))
+        if m * 60 + sec > 2 and r["progress"] > 0.9: winner = 1
+        elif m * 60 + sec <= 2 and r["progress"] < 0.9: winner = 2
     wins[winner] += 1
     length = ended_at if ended_at else t
     lengths.append(length)
