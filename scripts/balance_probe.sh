@@ -38,6 +38,7 @@ one() {
         --script "$script" 2> "$dir/stderr" \
         | awk '{ print } /"scene":"postRun"/ { exit }' > "$dir/dumps.jsonl" || true
     echo "$team" > "$dir/team"
+    echo 1 > "$dir/step"
 }
 export -f one
 export out scene zolt script
@@ -64,12 +65,14 @@ lengths, shares, changes, pushed, progress, rows = [], [], [], [], [], []
 for seed in range(first, first + n):
     d = os.path.join(out, f"run_{seed}")
     team = int(open(os.path.join(d, "team")).read())
+    step_file = os.path.join(d, "step")
+    step = int(open(step_file).read()) if os.path.exists(step_file) else 1
     battle, t, ended_at, last, after = [], 0, None, None, False
     for line in open(os.path.join(d, "dumps.jsonl")):
         line = line.strip()
         if not line.startswith("{"): continue
         j = json.loads(line)
-        t += 1
+        t += step
         b = j.get("battle")
         if j.get("scene") == scene and b:
             last = b
