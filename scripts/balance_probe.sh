@@ -22,9 +22,9 @@ export XDG_CACHE_HOME=${XDG_CACHE_HOME:-$PWD/build/probe/cache}
 mkdir -p "$XDG_CACHE_HOME"
 
 script="$out/probe.zs"
-{
-    for _ in $(seq 1200); do echo "wait 1"; echo "dump"; done
-} > "$script"
+if [ -z "${TALLY_ONLY:-}" ]; then
+    for _ in $(seq 1200); do echo "wait 1"; echo "dump"; done > "$script"
+fi
 
 one() {
     local seed=$1 team=$(( $1 % 2 == 0 ? 1 : 2 ))
