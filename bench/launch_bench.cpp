@@ -122,14 +122,21 @@ void launchToMenu(benchmark::State& state, bool straight)
     run({ZOLT_BINARY, "prefs", "set", "--prefs", prefs, "playerVehicle", "string", "tn2"});
     if (!launch(true, dir).ok) return state.SkipWithError("zolt did not reach the garage");
     double first = 0, menu = 0, usable = 0;
+    bool failed = false;
     for (auto _ : state) {
         const Launch l = launch(straight, dir);
-        if (!l.ok) return state.SkipWithError("zolt did not reach the garage");
+        if (!l.ok) {
+            state.SkipWithError("zolt did not reach the garage");
+            failed = true;
+            break;
+        }
         state.SetIterationTime(l.usable / 1000.0);
         first += l.firstFrame;
         menu += l.menuFrame;
         usable += l.usable;
     }
+    std::filesystem::remove_all(dir);
+    if (failed) return;
     const double n = double(state.iterations());
     state.counters["first_frame_ms"] = first / n;
     state.counters["usable_ms"] = usable / n;
@@ -137,7 +144,6 @@ void launchToMenu(benchmark::State& state, bool straight)
         state.counters["menu_frame_ms"] = menu / n;
         state.counters["beyond_waits_ms"] = usable / n - kLaunchWaitsMs;
     }
-    std::filesystem::remove_all(dir);
 }
 
 void BM_LaunchToMenu(benchmark::State& s) { launchToMenu(s, false); }

@@ -151,10 +151,15 @@ void sceneSwitch(benchmark::State& state, bool firstInLaunch)
     fillCacheOnce();
     std::unique_ptr<Game> g;
     double load = 0, first = 0, worst = 0;
+    bool failed = false;
     for (auto _ : state) {
         if (firstInLaunch || !g) {
             g = std::make_unique<Game>();
-            if (!g->open()) return state.SkipWithError("no offscreen GL here");
+            if (!g->open()) {
+                state.SkipWithError("no offscreen GL here");
+                failed = true;
+                break;
+            }
             if (!firstInLaunch) {
                 g->enter(sw.from);
                 timeSwitch(*g, sw.to); // the switch's first time, not timed
@@ -162,13 +167,18 @@ void sceneSwitch(benchmark::State& state, bool firstInLaunch)
         }
         g->enter(sw.from);
         const Timing t = timeSwitch(*g, sw.to);
-        if (!t.ok) return state.SkipWithError("the scene never came");
+        if (!t.ok) {
+            state.SkipWithError("the scene never came");
+            failed = true;
+            break;
+        }
         state.SetIterationTime((t.load + t.first) / 1000.0);
         load += t.load;
         first += t.first;
         worst = std::max(worst, t.worstAfter);
         if (firstInLaunch) g.reset();
     }
+    if (failed) return;
     const double n = double(state.iterations());
     state.counters["load_ms"] = load / n;
     state.counters["first_frame_ms"] = first / n;

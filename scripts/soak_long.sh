@@ -46,7 +46,8 @@ press ...to continue
 wait 2
 dump
 tap $tap
-wait 3.5
+wait 4
+tap $tap
 tap $tap
 EOF
     done
