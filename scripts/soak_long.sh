@@ -4,7 +4,9 @@
 # the time is up; then it is asked to quit (SIGTERM) and ends through its ordinary shutdown.
 # Each scene's arrival is logged with the process's resident size, read from /proc, and at the
 # end the runner compares the size after the 5th scene load with the size after the 50th (or the
-# last) and looks for sanitizer reports. Not part of the test run.
+# last) and looks for sanitizer reports. Not part of the test run. Under AddressSanitizer the
+# resident size climbs over the first twenty or so loads while its quarantine of freed memory
+# (256 MB) fills; the plain build shows the game's own figure.
 #
 #   scripts/soak_long.sh [BUILD_DIR] [MINUTES]     # default: build-asan, 60
 #   SOAK_WINDOW=1 scripts/soak_long.sh build 15     # in the offscreen GL window instead of headless
