@@ -2,7 +2,7 @@
 #include "app/game_loop.hpp"
 
 #include <algorithm>
-
+#include <csignal>
 #include <iostream>
 #include <memory>
 #include <random>
@@ -74,6 +74,12 @@ bool takeScreenshot(Screen& s, engine::Engine& e, const std::filesystem::path& d
     }
     return true;
 }
+
+// A headless run has no window for SDL to turn SIGINT and SIGTERM into a close, so the game
+// catches them itself and quits at the end of the frame, as a closed window does: the run ends
+// through its ordinary shutdown (and a sanitized build still checks for leaks).
+volatile std::sig_atomic_t g_stopSignal = 0;
+extern "C" void onStopSignal(int) { g_stopSignal = 1; }
 
 // A seed nobody chose: two launches of the game differ (the dump shows it, to replay the run).
 uint64_t freshSeed()
@@ -161,7 +167,11 @@ int runGame(const Options& o)
     // Made after the window, so it is pulled out before SDL closes.
     std::unique_ptr<engine::VirtualPad> pad;
     if (screen.desktop) host.pad = (pad = std::make_unique<engine::VirtualPad>()).get();
-    else host.resize = [&e](int width, int height) { e.setScreenSize(width, height); };
+    if (!screen.desktop) {
+        host.resize = [&e](int width, int height) { e.setScreenSize(width, height); };
+        std::signal(SIGINT, onStopSignal);
+        std::signal(SIGTERM, onStopSignal);
+    }
     try {
         launchGame(e, first);
         const float frameDt = 1.0f / 60.0f;
@@ -172,6 +182,7 @@ int runGame(const Options& o)
             e.frame(dt);
             if (script && (status = script->afterFrame(e, host)) == Script::Status::Failed) break;
             if (screen.desktop) screen.desktop->present();
+            if (g_stopSignal) e.quit();
             if (e.quitRequested()) break;
             if (o.seconds && e.time().unscaledTime + 1e-9 >= *o.seconds) break;
         }

@@ -1,0 +1,197 @@
+// Every change of scene a player meets, in the offscreen GL window at 1280×720, through the scene
+// loader as the game asks for it: menu → each battle, battle → reward screen, reward screen →
+// reward box, reward box → menu. The loader's cover fades in (0.2 s), shows its two lines
+// (0.1 s), the next scene loads at the end of that frame, and the cover stays 0.3 s more; the
+// reward screen's box comes at once, with no cover.
+//
+// Each frame runs on the game's fixed 1/60 s and is timed on the wall clock. The counters:
+//   load_ms         the frame at whose end the scene loaded (its old scene's frame, then the load);
+//   first_frame_ms  the new scene's first frame (its start hooks, the first draw and uploads);
+//   stall_ms        the two together: what the cover has to hide;
+//   worst_after_ms  the longest frame after those, while the cover is still up.
+// The switch keeps to the cover's own length when stall_ms stays within the 300 ms the cover
+// holds after the load. "first" is the switch's first time in a launch (the cache folder already
+// filled by an earlier launch, nothing kept in memory, shaders compiled afresh); "later" is the
+// same switch again in that launch.
+#include <benchmark/benchmark.h>
+
+#include <epoxy/gl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+
+#include "app/game_setup.hpp"
+#include "flow/scene_loader.hpp"
+#include "flow/splash.hpp"
+#include "platform/engine.hpp"
+#include "platform/game_object.hpp"
+#include "platform/gl_view.hpp"
+#include "platform/prefs_store.hpp"
+#include "platform/window.hpp"
+#include "state/zolt.hpp"
+
+namespace {
+
+struct Switch {
+    const char* from;
+    const char* to;
+};
+const Switch kSwitches[] = {
+    {"menu", "TDM_mars"},   {"menu", "DOM_mars"}, {"menu", "PUSH_mars"}, {"menu", "TDM_ceres"},
+    {"menu", "DOM_ceres"},  {"menu", "PUSH_ceres"}, {"TDM_mars", "postRun"}, {"postRun", "RRG"},
+    {"RRG", "menu"},
+};
+
+// A private cache folder, filled once by a first pass over every scene, so the user's own is never
+// read or written and "first" meets what a later launch meets.
+void useBenchCache()
+{
+    static const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("zolt-switch-bench-" + std::to_string(::getpid()));
+    setenv("XDG_CACHE_HOME", dir.c_str(), 1);
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
+    setenv("ALSOFT_DRIVERS", "null", 1);
+    if (!getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+}
+
+using Clock = std::chrono::steady_clock;
+
+// A launched game in the offscreen window: progress past the first run, the loader in place.
+struct Game {
+    std::unique_ptr<engine::PrefsStore> store = engine::PrefsStore::openInMemory();
+    std::unique_ptr<engine::Engine> e;
+    std::unique_ptr<engine::Window> window;
+    std::unique_ptr<engine::GlView> view;
+
+    bool open()
+    {
+        useBenchCache();
+        engine::bindPrefs(store.get());
+        store->setInt("firstRun", 1);
+        store->setString("playerVehicle", "tn3");
+        Zolt::resetToDefaults();
+        e = std::make_unique<engine::Engine>(engine::Engine::Options{ZOLT_DATA_DIR, 1280, 720, 1});
+        setupGame(*e, GameSettings{true});
+        window = engine::Window::create(1280, 720, true, std::cerr);
+        if (!window) return false;
+        view = std::make_unique<engine::GlView>();
+        e->setView(view.get());
+        return true;
+    }
+    ~Game()
+    {
+        if (e) {
+            e->setView(nullptr);
+            e->scene().clearAll();
+        }
+        view.reset();
+        window.reset();
+        engine::bindPrefs(nullptr);
+    }
+
+    SceneLoader* loader()
+    {
+        auto* o = e->scene().find("SceneLoader");
+        return o ? o->getComponent<SceneLoader>() : nullptr;
+    }
+    double frameMs()
+    {
+        const auto t0 = Clock::now();
+        e->frame(1 / 60.f);
+        window->swap();
+        glFinish();
+        return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    }
+    // Straight into a scene, as a launch that names it, and a second of it.
+    void enter(const char* scene)
+    {
+        if (!loader()) launchGame(*e, scene);
+        else loader()->goStraightTo(scene);
+        for (int i = 0; i < 60; ++i) frameMs();
+    }
+};
+
+struct Timing {
+    double load = 0, first = 0, worstAfter = 0;
+    bool ok = false;
+};
+
+// One switch through the loader, frame by frame until its cover has gone.
+Timing timeSwitch(Game& g, const char* to)
+{
+    Timing t;
+    g.loader()->LoadLevel(to);
+    for (int i = 0; i < 300 && g.e->sceneName() != to; ++i) t.load = g.frameMs();
+    if (g.e->sceneName() != to) return t;
+    t.first = g.frameMs();
+    for (int i = 0; i < 120 && g.loader()->generalAlpha > 0; ++i) t.worstAfter = std::max(t.worstAfter, g.frameMs());
+    t.ok = true;
+    return t;
+}
+
+void fillCacheOnce()
+{
+    static bool filled = false;
+    if (filled) return;
+    filled = true;
+    Game g;
+    if (!g.open()) return;
+    for (const char* s : {"menu", "TDM_mars", "DOM_mars", "PUSH_mars", "TDM_ceres", "DOM_ceres", "PUSH_ceres", "postRun",
+                          "RRG"})
+        g.enter(s);
+}
+
+void sceneSwitch(benchmark::State& state, bool firstInLaunch)
+{
+    const Switch sw = kSwitches[state.range(0)];
+    fillCacheOnce();
+    std::unique_ptr<Game> g;
+    double load = 0, first = 0, worst = 0;
+    bool failed = false;
+    for (auto _ : state) {
+        if (firstInLaunch || !g) {
+            g = std::make_unique<Game>();
+            if (!g->open()) {
+                state.SkipWithError("no offscreen GL here");
+                failed = true;
+                break;
+            }
+            if (!firstInLaunch) {
+                g->enter(sw.from);
+                timeSwitch(*g, sw.to); // the switch's first time, not timed
+            }
+        }
+        g->enter(sw.from);
+        const Timing t = timeSwitch(*g, sw.to);
+        if (!t.ok) {
+            state.SkipWithError("the scene never came");
+            failed = true;
+            break;
+        }
+        state.SetIterationTime((t.load + t.first) / 1000.0);
+        load += t.load;
+        first += t.first;
+        worst = std::max(worst, t.worstAfter);
+        if (firstInLaunch) g.reset();
+    }
+    if (failed) return;
+    const double n = double(state.iterations());
+    state.counters["load_ms"] = load / n;
+    state.counters["first_frame_ms"] = first / n;
+    state.counters["stall_ms"] = (load + first) / n;
+    state.counters["worst_after_ms"] = worst;
+    state.SetLabel(std::string(sw.from) + " -> " + sw.to);
+}
+
+void BM_SceneSwitchFirst(benchmark::State& s) { sceneSwitch(s, true); }
+void BM_SceneSwitchLater(benchmark::State& s) { sceneSwitch(s, false); }
+BENCHMARK(BM_SceneSwitchFirst)->DenseRange(0, 8)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SceneSwitchLater)->DenseRange(0, 8)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+BENCHMARK_MAIN();
