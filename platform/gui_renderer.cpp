@@ -105,17 +105,14 @@ bool GuiRenderer::build(std::ostream& err) {
     return true;
 }
 
-void GuiRenderer::prepareShaders() {
-    SavedState saved;
-    saved.save();
+// Blending over the frame with no depth or culling, clipped by the scissor, and our program,
+// buffers and projection bound: the state every GUI draw runs in.
+void GuiRenderer::bindPipeline(const float proj[16]) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_SCISSOR_TEST);
-    glScissor(0, 0, 1, 1);
-    glViewport(0, 0, 1, 1);
-    const float proj[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     glUseProgram(m_program);
     glUniformMatrix4fv(m_projLoc, 1, GL_FALSE, proj);
     glUniform1i(m_texLoc, 0);
@@ -123,12 +120,21 @@ void GuiRenderer::prepareShaders() {
     glBindVertexArray(m_vao);
     glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ebo);
+    for (GLuint i = 0; i < 3; ++i) glEnableVertexAttribArray(i);
+}
+
+void GuiRenderer::prepareShaders() {
+    SavedState saved;
+    saved.save();
+    glViewport(0, 0, 1, 1);
+    const float proj[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    bindPipeline(proj);
+    glScissor(0, 0, 1, 1);
     const ImDrawVert vertices[3] = {{{-1, -1}, {0, 0}, 0}, {{3, -1}, {1, 0}, 0}, {{-1, 3}, {0, 1}, 0}};
     const ImDrawIdx indices[3] = {0, 1, 2};
     glBufferData(GL_ARRAY_BUFFER, sizeof(vertices), vertices, GL_STREAM_DRAW);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(indices), indices, GL_STREAM_DRAW);
     const auto at = [](std::size_t offset) { return reinterpret_cast<const void*>(offset); };
-    for (GLuint i = 0; i < 3; ++i) glEnableVertexAttribArray(i);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert), at(offsetof(ImDrawVert, pos)));
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert), at(offsetof(ImDrawVert, uv)));
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ImDrawVert), at(offsetof(ImDrawVert, col)));
@@ -196,12 +202,6 @@ void GuiRenderer::render(const Gui& gui, int framebufferW, int framebufferH) {
 
     SavedState saved;
     saved.save();
-
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_DEPTH_TEST);
-    glEnable(GL_SCISSOR_TEST);
     glViewport(0, 0, framebufferW, framebufferH);
 
     const float l = dd->DisplayPos.x, r = dd->DisplayPos.x + dd->DisplaySize.x;
@@ -211,16 +211,7 @@ void GuiRenderer::render(const Gui& gui, int framebufferW, int framebufferH) {
     };
     const float sx = framebufferW / dd->DisplaySize.x, sy = framebufferH / dd->DisplaySize.y;
 
-    glUseProgram(m_program);
-    glUniformMatrix4fv(m_projLoc, 1, GL_FALSE, proj);
-    glUniform1i(m_texLoc, 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindVertexArray(m_vao);
-    glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ebo);
-    glEnableVertexAttribArray(0);
-    glEnableVertexAttribArray(1);
-    glEnableVertexAttribArray(2);
+    bindPipeline(proj);
     const GLenum indexType = sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
 
     for (int n = 0; n < dd->CmdListsCount; ++n) {

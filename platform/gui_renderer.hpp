@@ -30,6 +30,7 @@ public:
     unsigned upload(const Texture& texture);
 
 private:
+    void bindPipeline(const float proj[16]);
     GuiRenderer() = default;
     bool build(std::ostream& err);
     void releaseDeadTextures();
