@@ -16,6 +16,7 @@
 #include "platform/screenshot.hpp"
 #include "platform/window.hpp"
 #include "tests/battle/battle_fixture.hpp"
+#include "tests/support/test_out.hpp"
 
 class BattleGlFixture : public BattleFixture {
 protected:
@@ -47,11 +48,7 @@ protected:
         std::ostringstream err;
         EXPECT_TRUE(engine::saveScreenshot(outDir() / (name + ".png"), W, H, err)) << err.str();
     }
-    static std::filesystem::path outDir()
-    {
-        const char* env = std::getenv("ZOLT_TEST_OUT");
-        return env ? std::filesystem::path(env) : std::filesystem::temp_directory_path() / "zolt_test_out";
-    }
+    static std::filesystem::path outDir() { return test_support::testOutDir("zolt_test_out"); }
 
     std::unique_ptr<engine::Window> window;
     std::unique_ptr<engine::GlView> view;

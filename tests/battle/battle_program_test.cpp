@@ -24,9 +24,8 @@ TEST(BattleProgram, AnAutopilotBattleOnScreen)
     // Kept with the other screenshots of the run, for a person to look at.
     const char* out = std::getenv("ZOLT_TEST_OUT");
     const std::filesystem::path shots = out ? std::filesystem::path(out) : tmp.path();
-    const std::string script = std::string("'") + ZOLT_SOURCE_DIR + "/tests/e2e/autopilot_look.zs'";
     const auto r = test_support::zolt("--headless --autopilot --seed 3 --scene TDM_mars --target 2 --prefs " +
-                                          test_support::quoted(tmp / "p.db") + " --script " + script +
+                                          test_support::quoted(tmp / "p.db") + " --script " + test_support::script("autopilot_look.zs") +
                                           " --screenshot-dir " + test_support::quoted(shots),
                                       tmp);
     ASSERT_EQ(r.code, 0) << r.out << r.err;

@@ -20,14 +20,11 @@
 #include "platform/screenshot.hpp"
 #include "platform/window.hpp"
 #include "state/zolt.hpp"
+#include "tests/support/test_out.hpp"
 
 namespace {
 
-std::filesystem::path outDir()
-{
-    const char* env = std::getenv("ZOLT_TEST_OUT");
-    return env ? std::filesystem::path(env) : std::filesystem::temp_directory_path() / "zolt_garage_test";
-}
+std::filesystem::path outDir() { return test_support::testOutDir("zolt_garage_test"); }
 
 struct Rgb {
     int r, g, b;

@@ -15,14 +15,11 @@
 #include "platform/gl_view.hpp"
 #include "platform/screenshot.hpp"
 #include "platform/window.hpp"
+#include "tests/support/test_out.hpp"
 
 namespace {
 
-std::filesystem::path outDir()
-{
-    const char* env = std::getenv("ZOLT_TEST_OUT");
-    return env ? std::filesystem::path(env) : std::filesystem::temp_directory_path() / "zolt_menu_test";
-}
+std::filesystem::path outDir() { return test_support::testOutDir("zolt_menu_test"); }
 
 struct Size {
     int w, h;

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
+#include "tests/support/test_out.hpp"
 
 using namespace engine;
 
@@ -18,10 +19,7 @@ namespace {
 
 constexpr int W = 1280, H = 720;
 
-std::filesystem::path outDir() {
-    const char* env = std::getenv("ZOLT_TEST_OUT");
-    return env ? std::filesystem::path(env) : std::filesystem::temp_directory_path() / "zolt_gui_test";
-}
+std::filesystem::path outDir() { return test_support::testOutDir("zolt_gui_test"); }
 
 class GuiGl : public ::testing::Test {
 protected:

@@ -15,6 +15,7 @@
 #include "platform/texture.hpp"
 #include "platform/window.hpp"
 #include "tests/support/engine_fixture.hpp"
+#include "tests/support/test_out.hpp"
 
 using namespace engine;
 
@@ -22,11 +23,7 @@ namespace {
 
 constexpr int W = 640, H = 360;
 
-std::filesystem::path outDir()
-{
-    const char* env = std::getenv("ZOLT_TEST_OUT");
-    return env ? std::filesystem::path(env) : std::filesystem::temp_directory_path() / "zolt_world_view_test";
-}
+std::filesystem::path outDir() { return test_support::testOutDir("zolt_world_view_test"); }
 
 std::string programLog(const std::filesystem::path& file)
 {

@@ -21,14 +21,11 @@
 #include "state/zolt.hpp"
 #include "vehicles/player_tank_turret.hpp"
 #include "vehicles/vehicle_stats.hpp"
+#include "tests/support/test_out.hpp"
 
 namespace {
 
-std::filesystem::path outDir()
-{
-    const char* env = std::getenv("ZOLT_TEST_OUT");
-    return env ? std::filesystem::path(env) : std::filesystem::temp_directory_path() / "zolt_gun_test";
-}
+std::filesystem::path outDir() { return test_support::testOutDir("zolt_gun_test"); }
 
 constexpr int kW = 1280, kH = 720;
 
