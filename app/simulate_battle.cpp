@@ -44,6 +44,7 @@ SimBattle playBattle(const BattleSetup& setup)
     auto store = engine::PrefsStore::openInMemory();
     engine::bindPrefs(store.get());
     Zolt::resetToDefaults();
+    Zolt::playerTeam = setup.team; // stored with the first-run defaults, read as the battle starts
     Zolt::gameScoreTarget = setup.target; // before the scene: its spawn point removers read it
     launchGame(e, setup.scene);
     // The line-up is drawn a second into the battle, from the vehicle of the stored progress.
@@ -101,6 +102,7 @@ int runSimulatedBattle(const std::vector<std::string>& args, std::ostream& err)
         if (a == "--scene") setup.scene = v;
         else if (a == "--vehicle") setup.vehicle = v;
         else if (a == "--result") result = v;
+        else if (a == "--team" && (v == "1" || v == "2")) setup.team = v == "1" ? 1 : 2;
         else if (a == "--target" && parseTarget(v)) setup.target = *parseTarget(v);
         else if (a == "--seed" && parseSeed(v)) setup.seed = *parseSeed(v), haveSeed = true;
         else {

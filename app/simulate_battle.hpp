@@ -13,11 +13,12 @@ struct BattleSetup {
     int target = 0;
     uint64_t seed = 0;
     std::string vehicle; // the player's vehicle code; empty: the game's first vehicle
+    int team = 1;        // the player's team, 1 red or 2 blue
 };
 
 // Plays the battle to its end or its time limit and returns its facts (index left 0).
 SimBattle playBattle(const BattleSetup& setup);
 
-// `zolt simulate-battle --scene S --target T --seed N [--vehicle CODE] --result FILE`: the child
+// `zolt simulate-battle --scene S --target T --seed N [--vehicle CODE] [--team 1|2] --result FILE`: the child
 // the simulator starts for each battle. Writes the battle's line to FILE; returns the exit code.
 int runSimulatedBattle(const std::vector<std::string>& args, std::ostream& err);

@@ -68,7 +68,9 @@ bool startChild(Child& c, const fs::path& self, const SimulateOptions& o, int ta
     std::vector<std::string> args = {self.string(), "simulate-battle", "--scene", o.scene, "--target",
                                      std::to_string(target), "--seed", std::to_string(c.seed), "--result",
                                      (c.dir / "result.json").string()};
-    if (!o.vehicle.empty()) args.insert(args.end(), {"--vehicle", o.vehicle});
+    const BattlePlayer player = battlePlayer(o, c.index);
+    if (!player.vehicle.empty()) args.insert(args.end(), {"--vehicle", player.vehicle});
+    args.insert(args.end(), {"--team", std::to_string(player.team)});
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -282,9 +284,9 @@ int runSimulateCommand(const std::vector<std::string>& args, std::ostream& out, 
     }
     run.scratch = pattern;
 
-    const std::string vehicle = o->vehicle.empty() ? "t1" : o->vehicle;
+    const std::string vehicle = playerDescription(*o);
     err << "zolt simulate: " << o->battles << " battles of " << o->scene << ", target " << run.target
-        << ", the player in " << vehicle << " on autopilot, seed " << run.seed << ", " << run.jobs << " at once\n";
+        << ", the player on autopilot in " << vehicle << ", seed " << run.seed << ", " << run.jobs << " at once\n";
     const auto started = Clock::now();
     const bool ran = run.play(err);
     const double wall = std::chrono::duration<double>(Clock::now() - started).count();
@@ -296,8 +298,8 @@ int runSimulateCommand(const std::vector<std::string>& args, std::ostream& out, 
     }
 
     const Summary s = summarize(run.done);
-    out << "simulated " << o->scene << ", target " << run.target << ", the player in " << vehicle
-        << " on autopilot, seed " << run.seed << "\n"
+    out << "simulated " << o->scene << ", target " << run.target << ", the player on autopilot in " << vehicle
+        << ", seed " << run.seed << "\n"
         << summaryText(s);
     char rate[160];
     std::snprintf(rate, sizeof rate, "  wall time %.1f s with %d %s at once: %.0f battles per hour\n", wall, run.jobs,

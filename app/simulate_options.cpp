@@ -8,7 +8,7 @@
 
 const char* const kSimulateUsage =
     "usage: zolt simulate --scene NAME [--battles N] [--seed S] [--jobs J] [--target T]\n"
-    "                     [--vehicle CODE] [--out DIR]\n"
+    "                     [--vehicle CODE[,CODE...]] [--side red|blue|both] [--out DIR]\n"
     "\n"
     "Plays N headless battles with the player's vehicle on autopilot, J at a time, each in a\n"
     "process and a store of its own (the saved progress is never touched); prints one JSON line\n"
@@ -21,7 +21,10 @@ const char* const kSimulateUsage =
     "                  from it (default: a fresh one, shown in the summary)\n"
     "  --jobs J        battles at once, 1 to 256 (default: the number of cores)\n"
     "  --target T      the battles' target score (default: the mode's first, TDM 15, DOM 200, PUSH 1)\n"
-    "  --vehicle CODE  the player's vehicle, a catalog code such as t1, h1 or tn3 (default t1)\n"
+    "  --vehicle CODE  the player's vehicle, a catalog code such as t1, h1 or tn3 (default t1);\n"
+    "                  several, joined by commas (t1,h1), take turns battle by battle\n"
+    "  --side SIDE     the player's team: red (default), blue, or both in turn, so that how well\n"
+    "                  the autopilot plays weighs on both teams alike\n"
     "  --out DIR       also write DIR/battles.jsonl and the picture DIR/balance.svg\n"
     "  --help          this text\n";
 
@@ -53,7 +56,7 @@ std::optional<SimulateOptions> parseSimulateOptions(const std::vector<std::strin
             continue;
         }
         static const std::vector<std::string> valued = {"--scene",  "--battles", "--seed",   "--jobs",
-                                                        "--target", "--vehicle", "--out"};
+                                                        "--target", "--vehicle", "--side",   "--out"};
         if (std::find(valued.begin(), valued.end(), a) == valued.end()) {
             error = "unknown option \"" + a + "\"";
             return std::nullopt;
@@ -87,8 +90,20 @@ std::optional<SimulateOptions> parseSimulateOptions(const std::vector<std::strin
             o.target = parseTarget(v);
             if (!o.target) return bad("a whole number above 0");
         } else if (a == "--vehicle") {
-            if (!isCatalogCode(v)) return bad("a vehicle code of the catalog, such as t1, h1, tn3 or hs5");
-            o.vehicle = v;
+            o.vehicles.clear();
+            for (size_t from = 0;;) {
+                const size_t comma = std::min(v.find(',', from), v.size());
+                const std::string code = v.substr(from, comma - from);
+                if (!isCatalogCode(code)) return bad("a vehicle code of the catalog, such as t1, h1, tn3 or hs5");
+                o.vehicles.push_back(code);
+                if (comma == v.size()) break;
+                from = comma + 1;
+            }
+        } else if (a == "--side") {
+            if (v == "red") o.side = PlayerSide::Red;
+            else if (v == "blue") o.side = PlayerSide::Blue;
+            else if (v == "both") o.side = PlayerSide::Both;
+            else return bad("red, blue or both");
         } else {
             o.out = v;
         }
@@ -98,4 +113,26 @@ std::optional<SimulateOptions> parseSimulateOptions(const std::vector<std::strin
         return std::nullopt;
     }
     return o;
+}
+
+BattlePlayer battlePlayer(const SimulateOptions& o, int index)
+{
+    const int n = std::max<int>(1, int(o.vehicles.size()));
+    const int i = std::max(index, 1) - 1;
+    BattlePlayer p;
+    if (!o.vehicles.empty()) p.vehicle = o.vehicles[size_t(i % n)];
+    p.team = o.side == PlayerSide::Blue ? 2 : o.side == PlayerSide::Both ? 1 + (i / n) % 2 : 1;
+    return p;
+}
+
+std::string playerDescription(const SimulateOptions& o)
+{
+    std::string d;
+    for (size_t i = 0; i < o.vehicles.size(); ++i)
+        d += (i == 0 ? "" : i + 1 == o.vehicles.size() ? " and " : ", ") + o.vehicles[i];
+    if (d.empty()) d = "t1";
+    if (o.vehicles.size() > 1) d += " in turn";
+    if (o.side == PlayerSide::Blue) d += ", on blue";
+    if (o.side == PlayerSide::Both) d += ", on red and blue in turn";
+    return d;
 }

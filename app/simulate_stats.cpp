@@ -162,6 +162,7 @@ Summary summarize(const std::vector<SimBattle>& battles)
         if (b.end == BattleEnd::Draw) s.draws.push_back(&b);
         if (b.end == BattleEnd::Won) {
             if (b.winner == 1 || b.winner == 2) ++s.wins[b.winner - 1];
+            if (b.winner == b.playerTeam) ++s.playerSideWins;
             lengths[b.mode].push_back(b.seconds);
         }
         for (const TallyEntry& v : b.vehicles) {
@@ -226,6 +227,11 @@ std::string summaryText(const Summary& s)
             << (s.counted ? percent(double(s.wins[t]) / s.counted) : std::string("-")) << " % (95 %: "
             << percent(w.low) << " to " << percent(w.high) << " %)\n";
     }
+    // The autopilot is no bot: how often its side wins tells how much it weighs on the battle.
+    const Interval p = wilson(s.playerSideWins, s.counted);
+    out << "  the player's side won " << s.playerSideWins << " of " << s.counted << ": "
+        << (s.counted ? percent(double(s.playerSideWins) / s.counted) : std::string("-")) << " % (95 %: "
+        << percent(p.low) << " to " << percent(p.high) << " %)\n";
     out << "  draws: " << s.draws.size();
     for (size_t i = 0; i < s.draws.size(); ++i)
         out << (i ? "; " : ", ") << named(*s.draws[i]) << ": " << s.draws[i]->problem;

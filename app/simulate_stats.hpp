@@ -79,6 +79,7 @@ struct Summary {
     int battles = 0;
     int counted = 0; // won or drawn; crashes count for nothing
     int wins[2] = {0, 0};
+    int playerSideWins = 0; // won by the team the player's vehicle played for
     std::vector<const SimBattle*> draws, crashes;
     std::vector<ModeLength> lengths;
     std::vector<VehicleRow> vehicles; // by code, the player's vehicle in a row of its own

@@ -49,6 +49,10 @@ TEST(SimulateOptions, RefusesWhatItCannotPlay)
         {"--scene TDM_mars --target 0", "--target needs a whole number above 0"},
         {"--scene TDM_mars --vehicle zz9", "--vehicle needs a vehicle code"},
         {"--scene TDM_mars --vehicle", "--vehicle needs a value"},
+        {"--scene TDM_mars --vehicle t1,", "--vehicle needs a vehicle code"},
+        {"--scene TDM_mars --vehicle t1,,h1", "--vehicle needs a vehicle code"},
+        {"--scene TDM_mars --vehicle h1,zz9", "--vehicle needs a vehicle code"},
+        {"--scene TDM_mars --side green", "--side needs red, blue or both"},
         {"--scene TDM_mars --fast", "unknown option \"--fast\""},
     };
     for (const Case& c : cases) {
@@ -62,7 +66,7 @@ TEST(SimulateOptions, RefusesWhatItCannotPlay)
     EXPECT_NE(error.find("--out needs a value"), std::string::npos) << error;
 
     const auto o = parseSimulateOptions(words("--scene PUSH_ceres --battles 40 --seed 9 --jobs 3 --target 2 "
-                                              "--vehicle hs5 --out balance"),
+                                              "--vehicle hs5 --side blue --out balance"),
                                         error);
     ASSERT_TRUE(o) << error;
     EXPECT_EQ(o->scene, "PUSH_ceres");
@@ -70,8 +74,37 @@ TEST(SimulateOptions, RefusesWhatItCannotPlay)
     EXPECT_EQ(o->seed, 9u);
     EXPECT_EQ(o->jobs, 3);
     EXPECT_EQ(o->target, 2);
-    EXPECT_EQ(o->vehicle, "hs5");
+    EXPECT_EQ(o->vehicles, std::vector<std::string>{"hs5"});
+    EXPECT_EQ(o->side, PlayerSide::Blue);
     EXPECT_EQ(o->out, std::filesystem::path("balance"));
+}
+
+// Who the player is, battle by battle: each pairing of vehicle and side once in every round.
+TEST(SimulateOptions, ThePlayerTakesTheVehiclesAndSidesInTurn)
+{
+    struct Case {
+        const char* args;
+        const char* players; // vehicle:team of battles 1, 2, 3 …
+    } cases[] = {
+        {"", ":1 :1 :1"},
+        {"--side blue", ":2 :2"},
+        {"--side both", ":1 :2 :1 :2"},
+        {"--vehicle t1,h1", "t1:1 h1:1 t1:1"},
+        {"--vehicle t1,h1 --side both", "t1:1 h1:1 t1:2 h1:2 t1:1 h1:1"},
+        {"--vehicle t1,h1,tn3 --side both", "t1:1 h1:1 tn3:1 t1:2 h1:2 tn3:2 t1:1"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        const auto o = parseSimulateOptions(words(std::string("--scene TDM_mars ") + c.args), error);
+        ASSERT_TRUE(o) << c.args << ": " << error;
+        std::string players;
+        const auto expected = words(c.players);
+        for (size_t i = 0; i < expected.size(); ++i) {
+            const BattlePlayer p = battlePlayer(*o, int(i) + 1);
+            players += (i ? " " : "") + p.vehicle + ":" + std::to_string(p.team);
+        }
+        EXPECT_EQ(players, c.players) << c.args;
+    }
 }
 
 TEST(SimulateCommand, ABadOptionOrSceneIsExitTwoWithAMessage)
@@ -181,6 +214,35 @@ TEST(SimulateCommand, PlaysBattlesToTheirEndAndSumsThemUp)
     const auto one = jsonLines(again.out);
     ASSERT_EQ(one.size(), 1u) << again.out;
     EXPECT_EQ(one[0], lines[0]);
+}
+
+// The player's team and vehicle reach each battle: the player fights for blue when it is blue's turn.
+TEST(SimulateCommand, ThePlayerPlaysForBothSidesInTurn)
+{
+    TempDir tmp;
+    const auto r = test_support::zolt("simulate --scene TDM_mars --battles 2 --target 1 --jobs 2 --seed 3 "
+                                      "--vehicle h1 --side both",
+                                      tmp);
+    ASSERT_EQ(r.code, 0) << r.out << r.err;
+    const auto lines = jsonLines(r.out);
+    ASSERT_EQ(lines.size(), 2u) << r.out;
+    for (int i = 0; i < 2; ++i) {
+        const auto& b = lines[size_t(i)];
+        SCOPED_TRACE(b.dump());
+        EXPECT_EQ(b["playerTeam"], i + 1);
+        int players = 0;
+        for (const auto& v : b["vehicles"])
+            if (v.value("player", false)) {
+                ++players;
+                EXPECT_EQ(v["code"], "h1");
+                EXPECT_EQ(v["team"], i + 1);
+            }
+        EXPECT_EQ(players, 1);
+        const bool playerWon = b["winner"] == b["playerTeam"];
+        EXPECT_EQ(b["reward"].get<int>() >= 250, playerWon) << "the reward follows the player's own side";
+    }
+    EXPECT_NE(r.out.find("the player on autopilot in h1, on red and blue in turn"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("the player's side won "), std::string::npos) << r.out;
 }
 
 // A battle that cannot start (a scene file that is no scene) is named as crashed, the others still

@@ -74,6 +74,7 @@ TEST(SimulateStats, DrawsCountButWinNothingAndCrashesCountForNothing)
         won(2, 2, 200, {{1, "t1", true, 1, 0, 3}, {2, "t1", false, 2, 2, 0}, {2, "h1", false, 2, 1, 1}}),
         won(3, 1, 300),
     };
+    battles[2].playerTeam = 2; // red beat the player's blue
     SimBattle draw = won(4, 0, 1800, {{1, "t1", true, 1, 0, 0}, {2, "t1", false, 4, 0, 0}});
     draw.end = BattleEnd::Draw;
     draw.problem = "no end within 1800 game seconds";
@@ -89,6 +90,7 @@ TEST(SimulateStats, DrawsCountButWinNothingAndCrashesCountForNothing)
     EXPECT_EQ(s.counted, 4) << "a draw is a battle played; a crash is not";
     EXPECT_EQ(s.wins[0], 2);
     EXPECT_EQ(s.wins[1], 1);
+    EXPECT_EQ(s.playerSideWins, 1) << "only battle 1 went to the player's side";
     ASSERT_EQ(s.draws.size(), 1u);
     EXPECT_EQ(s.draws[0]->index, 4);
     ASSERT_EQ(s.crashes.size(), 1u);
@@ -124,6 +126,7 @@ TEST(SimulateStats, DrawsCountButWinNothingAndCrashesCountForNothing)
     EXPECT_NE(text.find("draws: 1, battle 4 (seed 104): no end within 1800 game seconds"), std::string::npos) << text;
     EXPECT_NE(text.find("crashed: battle 5 (seed 77): killed by signal 11"), std::string::npos) << text;
     EXPECT_NE(text.find("red  (team 1) won 2 of 4: 50.0 %"), std::string::npos) << text;
+    EXPECT_NE(text.find("the player's side won 1 of 4: 25.0 %"), std::string::npos) << text;
 }
 
 TEST(SimulateStats, ALineReadsBackAsTheBattleItWasWrittenFrom)
