@@ -441,17 +441,22 @@ void Renderer3D::render(const Camera& camera, int width, int height, const std::
 
     // Only what the camera can see is drawn (a sphere round each mesh against the six sides of
     // the view), opaque surfaces near to far, so the depth test spares the pixels hidden behind them.
+    // "Far" is the far side of each mesh's sphere: a big floor goes after the rocks and vehicles
+    // standing on it, which hide more of it than it hides of them.
     glm::vec4 planes[6];
     for (int i = 0; i < 3; ++i) {
         planes[2 * i] = glm::row(viewProj, 3) + glm::row(viewProj, i);
         planes[2 * i + 1] = glm::row(viewProj, 3) - glm::row(viewProj, i);
     }
+    auto worldRadius = [](const DrawItem& item) {
+        const float scale = std::max({glm::length(Vec3(item.model[0])), glm::length(Vec3(item.model[1])),
+                                      glm::length(Vec3(item.model[2]))});
+        return item.mesh->gpu.get()->radius * scale;
+    };
     auto visible = [&](const DrawItem& item) {
         const MeshGpu& gpu = *item.mesh->gpu.get();
         const Vec3 centre = Vec3(item.model * glm::vec4(gpu.centre, 1.0f));
-        const float scale = std::max({glm::length(Vec3(item.model[0])), glm::length(Vec3(item.model[1])),
-                                      glm::length(Vec3(item.model[2]))});
-        const float radius = gpu.radius * scale;
+        const float radius = worldRadius(item);
         for (const glm::vec4& p : planes)
             if (glm::dot(Vec3(p), centre) + p.w < -radius * glm::length(Vec3(p))) return false;
         return true;
@@ -470,7 +475,7 @@ void Renderer3D::render(const Camera& camera, int width, int height, const std::
             continue;
         }
         const Vec3 centre = Vec3(item.model * glm::vec4(item.mesh->gpu.get()->centre, 1.0f));
-        opaque.emplace_back(glm::length(centre - camera.position), &item);
+        opaque.emplace_back(glm::length(centre - camera.position) + worldRadius(item), &item);
     }
     std::stable_sort(opaque.begin(), opaque.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& entry : opaque)
