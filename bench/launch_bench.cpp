@@ -13,6 +13,8 @@
 //   beyond_waits_ms usable_ms less the waits the launch is made of (the splash's second, the
 //                   cover's 0.3 s in and 0.3 s out): the time the work itself adds.
 // BM_LaunchStraightToMenu, `--scene menu` (no splash, no cover): usable_ms is the first frame.
+// BM_LaunchToMenuShaderCache, the ordinary launch with Mesa's shader cache on and filled by an
+// earlier launch, as a player meets it every day after the first.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -107,12 +109,14 @@ Launch launch(bool straight, const std::filesystem::path& dir)
     return l;
 }
 
-void launchToMenu(benchmark::State& state, bool straight)
+void launchToMenu(benchmark::State& state, bool straight, bool shaderCache = false)
 {
     const auto dir = std::filesystem::temp_directory_path() / ("zolt-launch-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     setenv("XDG_CACHE_HOME", (dir / "cache").c_str(), 1);
-    setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
+    // Mesa keeps its compiled shaders under XDG_CACHE_HOME too, so the untimed launch below fills it.
+    if (shaderCache) unsetenv("MESA_SHADER_CACHE_DISABLE");
+    else setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
     setenv("ALSOFT_DRIVERS", "null", 1);
     if (!getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
     // A played game (past the first run, a vehicle chosen), and the cache folder as an earlier
@@ -148,8 +152,10 @@ void launchToMenu(benchmark::State& state, bool straight)
 
 void BM_LaunchToMenu(benchmark::State& s) { launchToMenu(s, false); }
 void BM_LaunchStraightToMenu(benchmark::State& s) { launchToMenu(s, true); }
+void BM_LaunchToMenuShaderCache(benchmark::State& s) { launchToMenu(s, false, true); }
 BENCHMARK(BM_LaunchToMenu)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_LaunchStraightToMenu)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LaunchToMenuShaderCache)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

@@ -2,51 +2,15 @@
 // frame, and one frame of the main screen with the player's vehicle in the showroom.
 #include <benchmark/benchmark.h>
 
-#include <epoxy/gl.h>
+#include <memory>
 
-#include <iostream>
-
-#include "app/game_setup.hpp"
-#include "platform/engine.hpp"
-#include "platform/gl_view.hpp"
-#include "platform/prefs_store.hpp"
-#include "platform/window.hpp"
-#include "state/zolt.hpp"
+#include "bench/offscreen_game.hpp"
+#include "platform/component.hpp"
+#include "platform/scene.hpp"
 
 namespace {
 
-struct Menu {
-    std::unique_ptr<engine::PrefsStore> store = engine::PrefsStore::openInMemory();
-    std::unique_ptr<engine::Engine> e;
-    std::unique_ptr<engine::Window> window;
-    std::unique_ptr<engine::GlView> view; // made once the window's context is current
-
-    bool open()
-    {
-        setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
-        engine::bindPrefs(store.get());
-        store->setInt("firstRun", 1); // a played game: the first-run pages are behind it
-        Zolt::resetToDefaults();
-        Zolt::playerVehicle = "tn3";
-        e = std::make_unique<engine::Engine>(engine::Engine::Options{ZOLT_SOURCE_DIR "/assets", 1280, 720, 1});
-        setupGame(*e);
-        window = engine::Window::create(1280, 720, true, std::cerr);
-        if (!window) return false;
-        view = std::make_unique<engine::GlView>();
-        e->setView(view.get());
-        return true;
-    }
-    ~Menu()
-    {
-        if (e) {
-            e->setView(nullptr);
-            e->scene().clearAll();
-        }
-        view.reset();
-        window.reset();
-        engine::bindPrefs(nullptr);
-    }
-};
+using Menu = bench::OffscreenGame;
 
 void BM_MenuLoadToFirstFrame(benchmark::State& state)
 {
@@ -56,9 +20,7 @@ void BM_MenuLoadToFirstFrame(benchmark::State& state)
     m.e->frame(1 / 60.f);
     for (auto _ : state) {
         m.e->loadSceneNow("menu");
-        m.e->frame(1 / 60.f);
-        m.window->swap();
-        glFinish();
+        m.frame();
     }
 }
 
@@ -71,9 +33,7 @@ void BM_MenuFirstLoad(benchmark::State& state)
         if (!m->open()) return state.SkipWithError("no offscreen GL here");
         state.ResumeTiming();
         m->e->loadSceneNow("menu");
-        m->e->frame(1 / 60.f);
-        m->window->swap();
-        glFinish();
+        m->frame();
         state.PauseTiming();
         m.reset();
         state.ResumeTiming();
@@ -90,11 +50,7 @@ void menuFrame(benchmark::State& state, bool withGui)
             if (c->typeName() == "menu_main") c->setEnabled(false);
     for (int i = 0; i < 60; ++i) m.e->frame(1 / 60.f); // the camera settles on the showroom
     glFinish();
-    for (auto _ : state) {
-        m.e->frame(1 / 60.f);
-        m.window->swap();
-        glFinish();
-    }
+    for (auto _ : state) m.frame();
     state.counters["meshes"] = double(m.view->lastItems());
     state.counters["triangles"] = double(m.view->lastTriangles());
 }

@@ -9,30 +9,31 @@
 //   first_frame_ms  the new scene's first frame (its start hooks, the first draw and uploads);
 //   stall_ms        the two together: what the cover has to hide;
 //   worst_after_ms  the longest frame after those, while the cover is still up.
+// BM_SceneSwitchCover runs the frames on the game window's clock instead (a frame's real seconds,
+// a stall cut to a tenth of a second) in a fresh launch whose shaders were prepared as the window
+// prepares them, and counts:
+//   cover_ms        from the start of the frame that loads the scene to the first frame with the
+//                   cover gone: the cover's own 300 ms when the load hides behind it.
+// Its second argument 0 cuts the load's stall like any other; 1 counts the frame that loads and
+// the new scene's first frame in full, as the game window does.
 // The switch keeps to the cover's own length when stall_ms stays within the 300 ms the cover
 // holds after the load. "first" is the switch's first time in a launch (the cache folder already
 // filled by an earlier launch, nothing kept in memory, shaders compiled afresh); "later" is the
 // same switch again in that launch.
 #include <benchmark/benchmark.h>
 
-#include <epoxy/gl.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
-#include <iostream>
 #include <memory>
+#include <optional>
 
-#include "app/game_setup.hpp"
+#include "bench/offscreen_game.hpp"
 #include "flow/scene_loader.hpp"
 #include "flow/splash.hpp"
-#include "platform/engine.hpp"
+#include "platform/desktop.hpp"
 #include "platform/game_object.hpp"
-#include "platform/gl_view.hpp"
-#include "platform/prefs_store.hpp"
-#include "platform/window.hpp"
-#include "state/zolt.hpp"
 
 namespace {
 
@@ -53,44 +54,16 @@ void useBenchCache()
     static const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("zolt-switch-bench-" + std::to_string(::getpid()));
     setenv("XDG_CACHE_HOME", dir.c_str(), 1);
-    setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
     setenv("ALSOFT_DRIVERS", "null", 1);
     if (!getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
 }
 
-using Clock = std::chrono::steady_clock;
-
-// A launched game in the offscreen window: progress past the first run, the loader in place.
-struct Game {
-    std::unique_ptr<engine::PrefsStore> store = engine::PrefsStore::openInMemory();
-    std::unique_ptr<engine::Engine> e;
-    std::unique_ptr<engine::Window> window;
-    std::unique_ptr<engine::GlView> view;
-
+// A launched game: the start-up scene's load, then the loader in place.
+struct Game : bench::OffscreenGame {
     bool open()
     {
         useBenchCache();
-        engine::bindPrefs(store.get());
-        store->setInt("firstRun", 1);
-        store->setString("playerVehicle", "tn3");
-        Zolt::resetToDefaults();
-        e = std::make_unique<engine::Engine>(engine::Engine::Options{ZOLT_DATA_DIR, 1280, 720, 1});
-        setupGame(*e, GameSettings{true});
-        window = engine::Window::create(1280, 720, true, std::cerr);
-        if (!window) return false;
-        view = std::make_unique<engine::GlView>();
-        e->setView(view.get());
-        return true;
-    }
-    ~Game()
-    {
-        if (e) {
-            e->setView(nullptr);
-            e->scene().clearAll();
-        }
-        view.reset();
-        window.reset();
-        engine::bindPrefs(nullptr);
+        return OffscreenGame::open(GameSettings{true});
     }
 
     SceneLoader* loader()
@@ -98,20 +71,26 @@ struct Game {
         auto* o = e->scene().find("SceneLoader");
         return o ? o->getComponent<SceneLoader>() : nullptr;
     }
-    double frameMs()
+    // One frame on the window's clock; countLoads false cuts a load's stall as any other.
+    void windowFrame(bool countLoads)
     {
-        const auto t0 = Clock::now();
-        e->frame(1 / 60.f);
+        const auto now = std::chrono::steady_clock::now();
+        const float elapsed = m_last ? std::chrono::duration<float>(now - *m_last).count() : 1 / 60.f;
+        m_last = now;
+        const bool loaded = e->takeSceneLoaded();
+        e->frame(clock.next(elapsed, countLoads && loaded, view->takePreparedSeconds()));
         window->swap();
         glFinish();
-        return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
     }
+    std::optional<std::chrono::steady_clock::time_point> m_last;
+    engine::FrameClock clock;
+
     // Straight into a scene, as a launch that names it, and a second of it.
     void enter(const char* scene)
     {
         if (!loader()) launchGame(*e, scene);
         else loader()->goStraightTo(scene);
-        for (int i = 0; i < 60; ++i) frameMs();
+        for (int i = 0; i < 60; ++i) frame();
     }
 };
 
@@ -187,10 +166,46 @@ void sceneSwitch(benchmark::State& state, bool firstInLaunch)
     state.SetLabel(std::string(sw.from) + " -> " + sw.to);
 }
 
+// The cover's time on screen after the load, in fresh launches.
+void BM_SceneSwitchCover(benchmark::State& state)
+{
+    const Switch sw = kSwitches[state.range(0)];
+    const bool countLoads = state.range(1) != 0;
+    fillCacheOnce();
+    double cover = 0;
+    for (auto _ : state) {
+        Game g;
+        if (!g.open()) return state.SkipWithError("no offscreen GL here");
+        g.view->prepareShadersSoon();
+        g.enter(sw.from);
+        g.view->takePreparedSeconds(); // long past, like the launch's own load
+        g.e->takeSceneLoaded();
+        g.loader()->LoadLevel(sw.to);
+        auto loadStart = std::chrono::steady_clock::now();
+        for (int i = 0; i < 300 && g.e->sceneName() != sw.to; ++i) {
+            loadStart = std::chrono::steady_clock::now();
+            g.windowFrame(countLoads);
+        }
+        if (g.e->sceneName() != sw.to) return state.SkipWithError("the scene never came");
+        for (int i = 0; i < 600 && g.loader()->generalAlpha > 0; ++i) g.windowFrame(countLoads);
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - loadStart).count();
+        state.SetIterationTime(ms / 1000.0);
+        cover += ms;
+    }
+    state.counters["cover_ms"] = cover / double(state.iterations());
+    state.SetLabel(std::string(sw.from) + " -> " + sw.to + (countLoads ? ", load counted" : ", load cut"));
+}
+
 void BM_SceneSwitchFirst(benchmark::State& s) { sceneSwitch(s, true); }
 void BM_SceneSwitchLater(benchmark::State& s) { sceneSwitch(s, false); }
 BENCHMARK(BM_SceneSwitchFirst)->DenseRange(0, 8)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SceneSwitchLater)->DenseRange(0, 8)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SceneSwitchCover)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 8, 1), {0, 1}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 } // namespace
 

@@ -27,6 +27,19 @@ bool invisibleDriver(const char* name)
 
 } // namespace
 
+float frameSeconds(float elapsed, float planned)
+{
+    planned = std::max(planned, 0.f);
+    return std::clamp(elapsed - planned, 0.f, 0.1f) + planned;
+}
+
+float FrameClock::next(float elapsed, bool sceneLoaded, float prepared)
+{
+    const bool covered = sceneLoaded || m_sceneFirstFrame;
+    m_sceneFirstFrame = sceneLoaded;
+    return frameSeconds(elapsed, covered ? elapsed : prepared);
+}
+
 std::unique_ptr<Desktop> Desktop::open(int width, int height, std::ostream& err)
 {
     if (SDL_Init(kSubsystems) != 0) {
@@ -73,8 +86,12 @@ float Desktop::pumpEvents(Engine& e)
         m_events->feed(ev, e.input());
     }
     const auto now = std::chrono::steady_clock::now();
-    // The first frame has no frame before it: it counts as one at 60 frames a second.
-    const float dt = m_lastFrame ? std::min(0.1f, std::chrono::duration<float>(now - *m_lastFrame).count()) : 1.f / 60.f;
+    const bool loaded = e.takeSceneLoaded();
+    const float prepared = m_view->takePreparedSeconds();
+    // The first frame has no frame before it: it counts as one at 60 frames a second, whatever the
+    // launch loaded before it (the start-up splash then shows for its whole second).
+    const float dt = m_lastFrame ? m_clock.next(std::chrono::duration<float>(now - *m_lastFrame).count(), loaded, prepared)
+                                 : 1.f / 60.f;
     m_lastFrame = now;
     return dt;
 }

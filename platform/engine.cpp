@@ -129,6 +129,7 @@ void Engine::loadSceneNow(const std::string& name)
     m_sceneName = name;
     SceneFile::load(*this, scenePath(name));
     buildNavigation();
+    m_sceneLoaded = true;
 }
 
 void Engine::buildNavigation()

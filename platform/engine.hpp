@@ -20,6 +20,7 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/component_registry.hpp"
 #include "platform/game_time.hpp"
@@ -106,6 +107,9 @@ public:
     bool sceneExists(const std::string& name) const;
     const std::string& sceneName() const { return m_sceneName; }
     std::filesystem::path scenePath(const std::string& name) const;
+    // Whether a scene was loaded since the last call (handed out once): a window's clock counts
+    // the load and the scene's first frame in full, as they run behind the loading cover.
+    bool takeSceneLoaded() { return std::exchange(m_sceneLoaded, false); }
 
     // Runs one frame of unscaledDt seconds in the documented order.
     void frame(float unscaledDt);
@@ -143,6 +147,7 @@ private:
     std::string m_sceneName;
     std::string m_pendingScene;
     bool m_quitRequested = false;
+    bool m_sceneLoaded = false;
 };
 
 // Short ways to the running engine's services, for game code.

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <chrono>
 #include <iostream>
 
 #include "platform/game_object.hpp"
@@ -66,8 +67,10 @@ void GlView::renderWorld(Scene& scene, int width, int height)
     drawableSize(width, height);
     // Before this frame's drawing, which clears whatever the preparation left.
     if (m_prepareAtFrame && ++m_frames >= m_prepareAtFrame) {
+        const auto start = std::chrono::steady_clock::now();
         if (m_world) m_world->prepareShaders();
         if (m_gui) m_gui->prepareShaders();
+        m_preparedSeconds += std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count();
         m_prepareAtFrame = 0;
     }
     const Engine* engine = Engine::exists() ? &Engine::current() : nullptr;

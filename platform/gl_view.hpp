@@ -2,6 +2,7 @@
 // The view on a GL context: draws the 3D world through the main camera, then the GUI over it.
 #include <iosfwd>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/engine.hpp"
@@ -23,6 +24,8 @@ public:
     // The game window's shaders are all built on its second frame (the start-up splash's), so that
     // none is built at its first use in the middle of a battle. Screenshot runs skip it.
     void prepareShadersSoon() { m_prepareAtFrame = m_frames + 2; }
+    // The seconds the preparation took, once: the window's clock counts them toward the splash.
+    float takePreparedSeconds() { return std::exchange(m_preparedSeconds, 0.f); }
     // What the last world frame drew: meshes and their triangles (for benchmarks).
     size_t lastItems() const { return m_items.size(); }
     size_t lastTriangles() const;
@@ -31,6 +34,7 @@ private:
     std::unique_ptr<GuiRenderer> m_gui;
     std::unique_ptr<Renderer3D> m_world;
     long m_frames = 0, m_prepareAtFrame = 0;
+    float m_preparedSeconds = 0;
     // Reused each frame so a steady scene allocates nothing.
     std::vector<Renderer3D::DrawItem> m_items;
     std::vector<Renderer3D::Line> m_lines;

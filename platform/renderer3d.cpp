@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstddef>
 #include <ostream>
+#include <span>
 #include <string>
 
 namespace engine {
@@ -264,9 +265,17 @@ unsigned Renderer3D::textureFor(const std::shared_ptr<Texture>& texture)
     glBindTexture(GL_TEXTURE_2D, entry.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     // Rows go up top row first, so texture coordinate t = 0 is the top of the picture.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, sizeOk ? texture->width() : 1, sizeOk ? texture->height() : 1, 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, sizeOk ? texture->bytes().data() : white);
-    glGenerateMipmap(GL_TEXTURE_2D);
+    int w = sizeOk ? texture->width() : 1, h = sizeOk ? texture->height() : 1;
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, sizeOk ? texture->bytes().data() : white);
+    // The smaller pictures are made here, not by glGenerateMipmap: software GL builds a shader of
+    // its own for that at its first use, a fifth of a second of the start-up.
+    std::vector<uint8_t> level;
+    for (int i = 1; sizeOk && (w > 1 || h > 1); ++i) {
+        level = halvedRgba(w, h, i == 1 ? texture->bytes() : std::span<const uint8_t>(level));
+        w = std::max(1, w / 2);
+        h = std::max(1, h / 2);
+        glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
+    }
     // A picture seen from afar (one texel to a pixel or less) takes its nearest texel from the
     // right mip level, which looks the same as blending four and costs a third less per pixel in
     // software GL; up close, where single texels would show as blocks, it is blended.

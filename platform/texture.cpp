@@ -102,4 +102,21 @@ void Texture::fill(Color c) {
     ++m_version;
 }
 
+std::vector<std::uint8_t> halvedRgba(int width, int height, std::span<const std::uint8_t> rgba)
+{
+    const int w = std::max(1, width / 2), h = std::max(1, height / 2);
+    std::vector<std::uint8_t> out(static_cast<size_t>(w) * h * 4);
+    const auto at = [&](int x, int y, int c) {
+        return unsigned(rgba[(static_cast<size_t>(std::min(y, height - 1)) * width + std::min(x, width - 1)) * 4 + c]);
+    };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < 4; ++c) {
+                const unsigned sum = at(2 * x, 2 * y, c) + at(2 * x + 1, 2 * y, c) + at(2 * x, 2 * y + 1, c) +
+                                     at(2 * x + 1, 2 * y + 1, c);
+                out[(static_cast<size_t>(y) * w + x) * 4 + c] = static_cast<std::uint8_t>((sum + 2) / 4);
+            }
+    return out;
+}
+
 } // namespace engine

@@ -59,4 +59,9 @@ private:
     mutable GpuSlot m_gpu;
 };
 
+// The next smaller picture of a mipmap chain from RGBA8 rows: sides halved (rounded down, at least
+// 1), each pixel the rounded mean of the 2×2 above it; a side of 1 pairs its pixel with itself, and
+// the last row or column of an odd side is left out, as GL sizes the chain.
+std::vector<std::uint8_t> halvedRgba(int width, int height, std::span<const std::uint8_t> rgba);
+
 } // namespace engine

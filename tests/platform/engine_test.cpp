@@ -174,6 +174,23 @@ TEST_F(EngineTest, ScenesLoadWithFieldsReferencesAndSurvivors)
     EXPECT_NE(eng->scene().find("d"), nullptr);
 }
 
+// A window's clock counts a scene's load in full behind the loading cover: it hears of each load
+// once, and of no other frame.
+TEST_F(EngineTest, EachSceneLoadIsToldOnce)
+{
+    writeScene("one", R"({"objects": [{"name": "a"}]})");
+    frames(2);
+    EXPECT_FALSE(eng->takeSceneLoaded());
+    eng->loadScene("one");
+    frames(1); // the load, at the end of this frame
+    EXPECT_TRUE(eng->takeSceneLoaded());
+    EXPECT_FALSE(eng->takeSceneLoaded()) << "told once";
+    frames(3);
+    EXPECT_FALSE(eng->takeSceneLoaded());
+    eng->loadSceneNow("one");
+    EXPECT_TRUE(eng->takeSceneLoaded());
+}
+
 TEST_F(EngineTest, MalformedScenesNameTheFileAndThePlace)
 {
     struct Case {

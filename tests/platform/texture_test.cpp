@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 using engine::Color;
 using engine::Texture;
@@ -73,4 +74,29 @@ TEST(Texture, LoadsPngAndReportsUnreadableFiles) {
     EXPECT_NE(err.str().find("junk.png"), std::string::npos);
     EXPECT_EQ(Texture::loadPng(dir / "missing.png", err), nullptr);
     EXPECT_NE(err.str().find("missing.png"), std::string::npos);
+}
+
+// Each level of a mipmap chain: the sides GL expects and the mean of the pixels it stands for.
+TEST(Texture, HalvedPicturesAverageTheirPixelsAtGlsSizes) {
+    struct Case {
+        int w, h;
+        std::vector<std::uint8_t> in;
+        int outW, outH;
+        std::vector<std::uint8_t> out;
+    };
+    const Case cases[] = {
+        // Four pixels to one, channel by channel, rounded to the nearest.
+        {2, 2, {0, 10, 255, 255, 4, 10, 255, 0, 8, 10, 0, 255, 13, 10, 0, 0}, 1, 1, {6, 10, 128, 128}},
+        // A side of one stays one: a row halves along its length only.
+        {4, 1, {0, 0, 0, 0, 100, 100, 100, 100, 200, 200, 200, 200, 40, 40, 40, 40}, 2, 1,
+         {50, 50, 50, 50, 120, 120, 120, 120}},
+        // An odd side rounds down and its last column is left out.
+        {3, 1, {10, 10, 10, 10, 30, 30, 30, 30, 255, 255, 255, 255}, 1, 1, {20, 20, 20, 20}},
+        {1, 1, {1, 2, 3, 4}, 1, 1, {1, 2, 3, 4}},
+    };
+    for (const Case& c : cases) {
+        const auto out = engine::halvedRgba(c.w, c.h, c.in);
+        EXPECT_EQ(out, c.out) << c.w << "x" << c.h;
+        EXPECT_EQ(out.size(), std::size_t(c.outW) * c.outH * 4) << c.w << "x" << c.h;
+    }
 }
