@@ -10,12 +10,9 @@ namespace engine {
 
 namespace {
 
-// Asks SDL for a context of one kind; returns it made current, or nullptr.
-void* tryContext(SDL_Window* window, bool gles) {
-    SDL_GL_ResetAttributes();
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles ? 0 : 3);
+// The drawing surface: 8-bit colour and a 24-bit depth buffer (a 16-bit one is too coarse for the
+// feet of far rocks on the ground, which flicker where they meet it).
+void setSurfaceAttributes() {
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
@@ -23,6 +20,15 @@ void* tryContext(SDL_Window* window, bool gles) {
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+}
+
+// Asks SDL for a context of one kind; returns it made current, or nullptr.
+void* tryContext(SDL_Window* window, bool gles) {
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles ? 0 : 3);
+    setSurfaceAttributes();
     void* ctx = SDL_GL_CreateContext(window);
     if (ctx && SDL_GL_MakeCurrent(window, ctx) != 0) {
         SDL_GL_DeleteContext(ctx);
@@ -45,10 +51,12 @@ std::unique_ptr<Window> Window::create(int width, int height, bool offscreen, st
         err << "window: cannot start SDL video: " << SDL_GetError() << "\n";
         return nullptr;
     }
-    // The GL attributes must be set before the window exists on some drivers.
+    // The GL attributes must be set before the window exists: the surface's depth and colour
+    // sizes are fixed when the window is made, whatever the context asks for later.
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    setSurfaceAttributes();
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (offscreen) flags |= SDL_WINDOW_HIDDEN;
     SDL_Window* sdl = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
