@@ -27,7 +27,22 @@ struct RayCollector : btCollisionWorld::ClosestRayResultCallback {
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         if (o == ignore || isGhost(o)) return false;
+        // Grounds laid out as grids were met before the world's own pass.
+        if (o->getUserIndex() == kKindCollider && static_cast<const ColliderRec*>(o->getUserPointer())->grid) return false;
         return ClosestRayResultCallback::needsCollision(proxy);
+    }
+    // The ray against a ground grid, kept as Bullet keeps its own nearest hit, so that the
+    // world's pass then only looks for something nearer.
+    void meetGrid(const ColliderRec& c) {
+        const btTransform& at = c.object->getWorldTransform();
+        const btTransform toLocal = at.inverse();
+        const auto hit = c.grid->raycast(toGlm(toLocal * m_rayFromWorld), toGlm(toLocal * m_rayToWorld));
+        if (!hit || !(hit->fraction < m_closestHitFraction)) return;
+        m_closestHitFraction = hit->fraction;
+        m_collisionObject = c.object.get();
+        m_hitNormalWorld = at.getBasis() * toBt(hit->normal);
+        m_hitPointWorld.setInterpolate3(m_rayFromWorld, m_rayToWorld, hit->fraction);
+        part = hit->triangle;
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -376,6 +391,8 @@ ColliderId PhysicsWorld::addCollider(BodyId bodyId, const ShapeDesc& shape, cons
         b->rb->activate(true);
     } else {
         w.world.addCollisionObject(c.object.get(), kGroupStatic, kMaskStatic);
+        if (shape.kind == ShapeDesc::Kind::Mesh && c.built.triangles)
+            if ((c.grid = GroundGrid::of(shape.points, shape.indices))) w.grids.push_back(&c);
         // Resting, as Bullet keeps its own static bodies: skipped by the bounds update of each step.
         c.object->setActivationState(ISLAND_SLEEPING);
         w.world.updateSingleAabb(c.object.get());
@@ -556,6 +573,7 @@ std::optional<RayHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float m
         auto it = w.bodies.find(ignoreBody);
         if (it != w.bodies.end()) cb.ignore = it->second->rb.get();
     }
+    for (const ColliderRec* g : w.grids) cb.meetGrid(*g);
     w.world.rayTest(from, to, cb);
     if (!cb.hasHit()) return std::nullopt;
     const ColliderRec* c = colliderAt(cb.m_collisionObject, cb.part);
