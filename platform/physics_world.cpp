@@ -50,6 +50,36 @@ struct RayCollector : btCollisionWorld::ClosestRayResultCallback {
     }
 };
 
+// The world's ray pass over the broadphase, but with the broadphase searched only up to `until`
+// (a nearer end than the ray's own): each object found is tested against the whole ray.
+struct RayPass : btBroadphaseRayCallback {
+    const btCollisionWorld& world;
+    RayCollector& cb;
+    btVector3 m_rayTo;
+    btTransform m_fromTrans, m_toTrans;
+    RayPass(const btCollisionWorld& w, RayCollector& collector, const btVector3& until)
+        : world(w), cb(collector), m_rayTo(until) {
+        m_fromTrans.setIdentity();
+        m_fromTrans.setOrigin(cb.m_rayFromWorld);
+        m_toTrans.setIdentity();
+        m_toTrans.setOrigin(cb.m_rayToWorld);
+        btVector3 dir = cb.m_rayToWorld - cb.m_rayFromWorld;
+        dir.normalize();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0;
+        }
+        m_lambda_max = dir.dot(until - cb.m_rayFromWorld);
+    }
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (cb.m_closestHitFraction == btScalar(0)) return false;
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (cb.needsCollision(o->getBroadphaseHandle()))
+            btCollisionWorld::rayTestSingle(m_fromTrans, m_toTrans, o, o->getCollisionShape(), o->getWorldTransform(), cb);
+        return true;
+    }
+};
+
 struct SweepCollector : btCollisionWorld::ClosestConvexResultCallback {
     const btCollisionObject* self = nullptr;
     btVector3 direction{0, 0, 0};
@@ -574,7 +604,11 @@ std::optional<RayHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float m
         if (it != w.bodies.end()) cb.ignore = it->second->rb.get();
     }
     for (const ColliderRec* g : w.grids) cb.meetGrid(*g);
-    w.world.rayTest(from, to, cb);
+    // Past the ground nothing counts, so the broadphase looks only as far as the ground; each
+    // object it finds is still tested with the whole ray, as the world's own pass tests it.
+    RayPass pass(w.world, cb, cb.hasHit() ? cb.m_hitPointWorld : to);
+    // A ray changes nothing in the broadphase; Bullet merely does not mark its ray test const.
+    const_cast<btDbvtBroadphase&>(w.broadphase).rayTest(from, pass.m_rayTo, pass);
     if (!cb.hasHit()) return std::nullopt;
     const ColliderRec* c = colliderAt(cb.m_collisionObject, cb.part);
     RayHit hit;
