@@ -10,6 +10,13 @@
 
 namespace engine {
 
+void GameObject::setTag(std::string t)
+{
+    if (t == m_tag) return;
+    m_tag = std::move(t);
+    ++m_scene->m_objectsVersion;
+}
+
 namespace {
 // The slot table behind ObjectHandle: one entry per object alive now or once. A freed slot
 // keeps its generation, one higher than that of the object that held it, so no old handle

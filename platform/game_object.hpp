@@ -23,7 +23,8 @@ public:
     const std::string& name() const { return m_name; }
     void setName(std::string n) { m_name = std::move(n); }
     const std::string& tag() const { return m_tag; }
-    void setTag(std::string t) { m_tag = std::move(t); }
+    // The scene's lists of objects by tag follow the change.
+    void setTag(std::string t);
     bool compareTag(std::string_view t) const { return m_tag == t; }
 
     // The object's own flag; an object is live only when it and every ancestor are active.

@@ -27,11 +27,56 @@ struct RayCollector : btCollisionWorld::ClosestRayResultCallback {
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         if (o == ignore || isGhost(o)) return false;
+        // Grounds laid out as grids were met before the world's own pass.
+        if (o->getUserIndex() == kKindCollider && static_cast<const ColliderRec*>(o->getUserPointer())->grid) return false;
         return ClosestRayResultCallback::needsCollision(proxy);
+    }
+    // The ray against a ground grid, kept as Bullet keeps its own nearest hit, so that the
+    // world's pass then only looks for something nearer.
+    void meetGrid(const ColliderRec& c) {
+        const btTransform& at = c.object->getWorldTransform();
+        const btTransform toLocal = at.inverse();
+        const auto hit = c.grid->raycast(toGlm(toLocal * m_rayFromWorld), toGlm(toLocal * m_rayToWorld));
+        if (!hit || !(hit->fraction < m_closestHitFraction)) return;
+        m_closestHitFraction = hit->fraction;
+        m_collisionObject = c.object.get();
+        m_hitNormalWorld = at.getBasis() * toBt(hit->normal);
+        m_hitPointWorld.setInterpolate3(m_rayFromWorld, m_rayToWorld, hit->fraction);
+        part = hit->triangle;
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
+    }
+};
+
+// The world's ray pass over the broadphase, but with the broadphase searched only up to `until`
+// (a nearer end than the ray's own): each object found is tested against the whole ray.
+struct RayPass : btBroadphaseRayCallback {
+    const btCollisionWorld& world;
+    RayCollector& cb;
+    btVector3 m_rayTo;
+    btTransform m_fromTrans, m_toTrans;
+    RayPass(const btCollisionWorld& w, RayCollector& collector, const btVector3& until)
+        : world(w), cb(collector), m_rayTo(until) {
+        m_fromTrans.setIdentity();
+        m_fromTrans.setOrigin(cb.m_rayFromWorld);
+        m_toTrans.setIdentity();
+        m_toTrans.setOrigin(cb.m_rayToWorld);
+        btVector3 dir = cb.m_rayToWorld - cb.m_rayFromWorld;
+        dir.normalize();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0;
+        }
+        m_lambda_max = dir.dot(until - cb.m_rayFromWorld);
+    }
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (cb.m_closestHitFraction == btScalar(0)) return false;
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (cb.needsCollision(o->getBroadphaseHandle()))
+            btCollisionWorld::rayTestSingle(m_fromTrans, m_toTrans, o, o->getCollisionShape(), o->getWorldTransform(), cb);
+        return true;
     }
 };
 
@@ -376,6 +421,8 @@ ColliderId PhysicsWorld::addCollider(BodyId bodyId, const ShapeDesc& shape, cons
         b->rb->activate(true);
     } else {
         w.world.addCollisionObject(c.object.get(), kGroupStatic, kMaskStatic);
+        if (shape.kind == ShapeDesc::Kind::Mesh && c.built.triangles)
+            if ((c.grid = GroundGrid::of(shape.points, shape.indices))) w.grids.push_back(&c);
         // Resting, as Bullet keeps its own static bodies: skipped by the bounds update of each step.
         c.object->setActivationState(ISLAND_SLEEPING);
         w.world.updateSingleAabb(c.object.get());
@@ -556,7 +603,12 @@ std::optional<RayHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float m
         auto it = w.bodies.find(ignoreBody);
         if (it != w.bodies.end()) cb.ignore = it->second->rb.get();
     }
-    w.world.rayTest(from, to, cb);
+    for (const ColliderRec* g : w.grids) cb.meetGrid(*g);
+    // Past the ground nothing counts, so the broadphase looks only as far as the ground; each
+    // object it finds is still tested with the whole ray, as the world's own pass tests it.
+    RayPass pass(w.world, cb, cb.hasHit() ? cb.m_hitPointWorld : to);
+    // A ray changes nothing in the broadphase; Bullet merely does not mark its ray test const.
+    const_cast<btDbvtBroadphase&>(w.broadphase).rayTest(from, pass.m_rayTo, pass);
     if (!cb.hasHit()) return std::nullopt;
     const ColliderRec* c = colliderAt(cb.m_collisionObject, cb.part);
     RayHit hit;

@@ -12,11 +12,13 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/ground_grid.hpp"
 #include "platform/physics_shape_builder.hpp"
 #include "platform/physics_world.hpp"
 
@@ -73,6 +75,8 @@ struct ColliderRec {
     FrictionCombine combine = FrictionCombine::Average;
     std::uint64_t tag = 0;
     std::unique_ptr<btCollisionObject> object; // static solids and every trigger
+    // A standing ground laid out as a grid: rays meet it through the grid, not the triangle tree.
+    std::optional<GroundGrid> grid;
 };
 
 struct BodyRec {
@@ -115,6 +119,7 @@ struct PhysicsWorld::Impl {
 
     std::map<BodyId, std::unique_ptr<physics_detail::BodyRec>> bodies;
     std::map<ColliderId, std::unique_ptr<physics_detail::ColliderRec>> colliders;
+    std::vector<physics_detail::ColliderRec*> grids; // the colliders with a ground grid
     BodyId nextBody = 1;
     ColliderId nextCollider = 1;
     Vec3 gravity{0.f, -9.81f, 0.f};

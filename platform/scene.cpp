@@ -12,6 +12,7 @@ Scene::~Scene() { clearAll(); }
 GameObject* Scene::createObject(std::string name, GameObject* parent)
 {
     m_objects.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+    ++m_objectsVersion;
     GameObject* o = m_objects.back().get();
     if (parent) o->setParent(parent, false);
     return o;
@@ -91,18 +92,32 @@ GameObject* Scene::find(std::string_view name) const
     return nullptr;
 }
 
+const std::vector<GameObject*>& Scene::tagged(std::string_view tag) const
+{
+    auto it = m_byTag.find(tag);
+    if (it == m_byTag.end()) it = m_byTag.emplace(std::string(tag), TagList{}).first;
+    TagList& t = it->second;
+    if (t.version != m_objectsVersion) {
+        t.list.clear();
+        for (auto& o : m_objects)
+            if (o->m_tag == tag) t.list.push_back(o.get());
+        t.version = m_objectsVersion;
+    }
+    return t.list;
+}
+
 GameObject* Scene::findWithTag(std::string_view tag) const
 {
-    for (auto& o : m_objects)
-        if (!o->m_destroyRequested && o->m_tag == tag && o->activeInHierarchy()) return o.get();
+    for (GameObject* o : tagged(tag))
+        if (!o->m_destroyRequested && o->activeInHierarchy()) return o;
     return nullptr;
 }
 
 std::vector<GameObject*> Scene::findAllWithTag(std::string_view tag) const
 {
     std::vector<GameObject*> out;
-    for (auto& o : m_objects)
-        if (!o->m_destroyRequested && o->m_tag == tag && o->activeInHierarchy()) out.push_back(o.get());
+    for (GameObject* o : tagged(tag))
+        if (!o->m_destroyRequested && o->activeInHierarchy()) out.push_back(o);
     return out;
 }
 
@@ -166,6 +181,7 @@ void Scene::destroyNow(GameObject* obj)
     std::erase_if(m_objects, [&](const std::unique_ptr<GameObject>& o) {
         return std::find(subtree.begin(), subtree.end(), o.get()) != subtree.end();
     });
+    ++m_objectsVersion;
 }
 
 void Scene::flushDestroys(float now)

@@ -4,8 +4,10 @@
 // carries out destroys at one fixed point of the frame.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -80,6 +82,15 @@ private:
     };
     uint64_t m_componentsVersion = 1; // moves on whenever m_components changes
     mutable std::unordered_map<std::type_index, TypeList> m_byType;
+    // The objects with a tag, in creation order, live or not: kept until an object comes, goes or
+    // changes its tag, so the bots asking for each other every frame do not read the whole map.
+    struct TagList {
+        uint64_t version = 0;
+        std::vector<GameObject*> list;
+    };
+    uint64_t m_objectsVersion = 1;
+    mutable std::map<std::string, TagList, std::less<>> m_byTag;
+    const std::vector<GameObject*>& tagged(std::string_view tag) const;
     std::vector<std::pair<GameObject*, float>> m_pendingObjectDestroys;
     std::vector<Component*> m_pendingComponentDestroys;
     std::vector<GameObject*> m_kept;

@@ -265,3 +265,43 @@ TEST_F(EngineTest, AHandleToADestroyedObjectNeverReachesItsSuccessors)
     }
     if (!reusedAddress) std::cout << "(no new object took the old address this time)\n";
 }
+
+// The scene keeps its objects by tag between questions; every answer must still be what reading
+// the whole scene would give, in creation order, whatever changed since the last question.
+TEST_F(EngineTest, FindingByTagFollowsNewObjectsRetagsDestroysAndSwitchedOffParents)
+{
+    engine::Scene& s = eng->scene();
+    auto names = [&](std::string_view tag) {
+        std::string out;
+        for (auto* o : s.findAllWithTag(tag)) out += o->name() + " ";
+        return out;
+    };
+    auto* a = s.createObject("a");
+    auto* b = s.createObject("b");
+    a->setTag("BOT");
+    b->setTag("BOT");
+    EXPECT_EQ(names("BOT"), "a b ");
+    auto* c = s.createObject("c");
+    c->setTag("BOT");
+    auto* parent = s.createObject("parent");
+    auto* child = s.createObject("child", parent);
+    child->setTag("BOT");
+    EXPECT_EQ(names("BOT"), "a b c child ");
+    b->setTag("player");
+    EXPECT_EQ(names("BOT"), "a c child ");
+    EXPECT_EQ(s.findWithTag("player"), b);
+    parent->setActive(false);
+    EXPECT_EQ(names("BOT"), "a c ");
+    parent->setActive(true);
+    s.destroy(a);
+    EXPECT_EQ(names("BOT"), "c child ") << "an object on its way out is no longer found";
+    frames(1);
+    EXPECT_EQ(names("BOT"), "c child ");
+    s.destroy(parent);
+    frames(1);
+    EXPECT_EQ(names("BOT"), "c ");
+    EXPECT_EQ(s.findWithTag("nobody"), nullptr);
+    auto* d = s.createObject("d");
+    d->setTag("nobody");
+    EXPECT_EQ(s.findWithTag("nobody"), d);
+}

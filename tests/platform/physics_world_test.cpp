@@ -1,9 +1,12 @@
 #include "platform/physics_world.hpp"
 
+#include "platform/mesh.hpp"
+
 #include <gtest/gtest.h>
 
 #include <glm/gtc/quaternion.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace engine;
@@ -561,6 +564,89 @@ TEST(PhysicsWorldReplay, SameCallsGiveBitIdenticalResults) {
         return trace;
     };
     EXPECT_EQ(run(), run());
+}
+
+} // namespace
+
+namespace {
+
+// A bumpy ground made as a map makes its ground (Mesh::heightfield, centred on its origin).
+// `scrambled` lists the same triangles from the last to the first: the same surface, which the
+// world can no longer take for a regular grid.
+ShapeDesc bumpyGrid(bool scrambled, float shiftX = 0, float bumps = 1) {
+    constexpr int kCells = 10;
+    constexpr float kSize = 20.f;
+    Mesh m = Mesh::heightfield(kSize, kSize, kCells, kCells, [&](float x, float z) {
+        const int i = int(std::lround(x / 2)), j = int(std::lround(z / 2));
+        x -= kSize / 2;
+        z -= kSize / 2;
+        return bumps * (1.5f * std::sin(0.7f * x) * std::cos(0.45f * z) + 0.3f * float((i * 7 + j * 3) % 5));
+    });
+    for (Vec3& p : m.positions) p += Vec3(shiftX - kSize / 2, 0, -kSize / 2);
+    std::vector<std::uint32_t> idx = m.indices;
+    if (scrambled)
+        for (std::size_t t = 0; t < idx.size(); t += 3) std::copy_n(&m.indices[idx.size() - 3 - t], 3, &idx[t]);
+    return ShapeDesc::mesh(m.positions, idx);
+}
+
+// A ground grid is walked cell by cell rather than through a tree of triangles; rays must meet
+// exactly the surface the triangles make, and whatever stands on it, wherever the ground stands
+// and however it is turned, and a grid not on its origin's lattice keeps working.
+TEST(PhysicsWorldGround, GridGroundMeetsRaysWhereItsTrianglesAre) {
+    const Pose placements[] = {Pose{}, Pose{Vec3(5, -2, 3), yawPitchRoll(30, 0, 0)}};
+    for (const Pose& at : placements)
+        for (float shift : {0.f, 3.f}) {
+            PhysicsWorld grid, plain;
+            ColliderId ground = kNoCollider;
+            for (int k = 0; k < 2; ++k) {
+                PhysicsWorld& w = k ? plain : grid;
+                ground = w.addCollider(kStaticBody, bumpyGrid(k == 1, shift), at);
+                // A rock on the ground and a body above it: nearer than the ground, they come first.
+                w.addCollider(kStaticBody, ShapeDesc::box(Vec3(1.5f)), Pose{at.position + at.rotation * Vec3(2, 1, 2), at.rotation});
+                BodyDesc d;
+                d.useGravity = false;
+                d.pose = Pose{at.position + at.rotation * Vec3(-3, 3, 4)};
+                w.addCollider(w.createBody(d), ShapeDesc::sphere(1.f));
+            }
+            struct Ray {
+                Vec3 from, dir;
+                float reach;
+            };
+            std::vector<Ray> rays;
+            for (int k = 0; k < 60; ++k) {
+                const Vec3 over(-9.7f + 0.33f * k, 6, 8.9f - 0.29f * k);
+                rays.push_back({over, Vec3(0, -1, 0), 40.f});                               // straight down
+                rays.push_back({over, glm::normalize(Vec3(0.8f, -0.3f, -0.5f)), 40.f});     // slanting
+                rays.push_back({over - Vec3(0, 12, 0), Vec3(0, 1, 0), 40.f});               // up from below
+                rays.push_back({over - Vec3(0, 5.5f, 0), Vec3(0, -1, 0), 2.f});             // stops short, or not
+                rays.push_back({Vec3(-14, 0.2f * k - 3, over.z), Vec3(1, 0, 0), 40.f});      // along x, from outside
+                rays.push_back({Vec3(over.x, 0.8f, -14), glm::normalize(Vec3(0.1f, 0.02f, 1)), 40.f}); // grazing
+            }
+            rays.push_back({Vec3(0, 6, 0), Vec3(0, -1, 0), 40.f}); // on a corner shared by six triangles
+            rays.push_back({Vec3(2, 6, 1), Vec3(0, -1, 0), 40.f}); // on a cell's border
+            rays.push_back({Vec3(30, 6, 0), Vec3(0, -1, 0), 40.f}); // beside the grid
+            int hits = 0;
+            for (size_t k = 0; k < rays.size(); ++k) {
+                const Vec3 from = at.position + at.rotation * (rays[k].from + Vec3(shift, 0, 0));
+                const Vec3 dir = at.rotation * rays[k].dir;
+                const auto a = grid.raycast(from, dir, rays[k].reach), b = plain.raycast(from, dir, rays[k].reach);
+                ASSERT_EQ(a.has_value(), b.has_value()) << "ray " << k;
+                if (!a) continue;
+                ++hits;
+                EXPECT_NEAR(a->distance, b->distance, 1e-3f) << "ray " << k;
+                EXPECT_NEAR(glm::length(a->point - b->point), 0.f, 1e-3f) << "ray " << k;
+                // On an edge two triangles meet the ray at the same point; either normal is right.
+                const Vec3 local = glm::inverse(at.rotation) * (b->point - at.position) - Vec3(shift, 0, 0);
+                const float u = local.x / 2 - std::floor(local.x / 2), v = local.z / 2 - std::floor(local.z / 2);
+                const bool onEdge = std::min({u, 1 - u, v, 1 - v, std::abs(u - v)}) < 0.01f;
+                if (b->collider != ground || !onEdge) {
+                    EXPECT_GT(glm::dot(a->normal, b->normal), 0.9999f) << "ray " << k;
+                }
+                EXPECT_EQ(a->collider, b->collider) << "ray " << k;
+                EXPECT_EQ(a->body, b->body) << "ray " << k;
+            }
+            EXPECT_GT(hits, int(rays.size()) / 2);
+        }
 }
 
 } // namespace

@@ -1,0 +1,144 @@
+#include "platform/ground_grid.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+// Whether a triangle joins these three corners, in either winding (the mesh turns each triangle
+// to face the way its vertex normals point).
+bool sameCorners(const std::uint32_t* t, std::uint32_t a, std::uint32_t b, std::uint32_t c)
+{
+    std::uint32_t got[3] = {t[0], t[1], t[2]}, want[3] = {a, b, c};
+    std::sort(got, got + 3);
+    std::sort(want, want + 3);
+    return std::equal(got, got + 3, want);
+}
+
+} // namespace
+
+std::optional<GroundGrid> GroundGrid::of(const std::vector<Vec3>& v, const std::vector<std::uint32_t>& idx)
+{
+    if (v.size() < 4) return std::nullopt;
+    GroundGrid g;
+    while (std::size_t(g.m_cellsX + 1) < v.size() && v[std::size_t(g.m_cellsX + 1)].z == v[0].z) ++g.m_cellsX;
+    if (g.m_cellsX < 1 || v.size() % std::size_t(g.m_cellsX + 1) != 0) return std::nullopt;
+    g.m_cellsZ = int(v.size() / std::size_t(g.m_cellsX + 1)) - 1;
+    if (g.m_cellsZ < 1 || idx.size() != std::size_t(g.m_cellsX) * std::size_t(g.m_cellsZ) * 6) return std::nullopt;
+    g.m_x0 = v[0].x;
+    g.m_z0 = v[0].z;
+    g.m_stepX = (v[std::size_t(g.m_cellsX)].x - v[0].x) / float(g.m_cellsX);
+    g.m_stepZ = (v.back().z - v[0].z) / float(g.m_cellsZ);
+    if (!(g.m_stepX > 0 && g.m_stepZ > 0)) return std::nullopt;
+    // Corners may stray from the ideal lattice by rounding only: a ray near a cell's border still
+    // meets the triangle, since a triangle's edges are tested with a small tolerance.
+    const float tolerance = 1e-4f * std::min(g.m_stepX, g.m_stepZ);
+    const std::uint32_t stride = std::uint32_t(g.m_cellsX + 1);
+    for (int j = 0; j <= g.m_cellsZ; ++j)
+        for (int i = 0; i <= g.m_cellsX; ++i) {
+            const Vec3& p = v[std::size_t(j) * stride + std::size_t(i)];
+            if (!std::isfinite(p.y) || std::abs(p.x - (g.m_x0 + float(i) * g.m_stepX)) > tolerance ||
+                std::abs(p.z - (g.m_z0 + float(j) * g.m_stepZ)) > tolerance)
+                return std::nullopt;
+        }
+    std::size_t k = 0;
+    for (std::uint32_t j = 0; j < std::uint32_t(g.m_cellsZ); ++j)
+        for (std::uint32_t i = 0; i < std::uint32_t(g.m_cellsX); ++i, k += 6) {
+            const std::uint32_t a = j * stride + i, b = a + 1, c = a + stride + 1, e = a + stride;
+            if (!sameCorners(&idx[k], a, b, c) || !sameCorners(&idx[k + 3], a, c, e)) return std::nullopt;
+            const float ys[4] = {v[a].y, v[b].y, v[c].y, v[e].y};
+            g.m_low.push_back(*std::min_element(ys, ys + 4));
+            g.m_high.push_back(*std::max_element(ys, ys + 4));
+        }
+    g.m_points = v;
+    g.m_indices = idx;
+    return g;
+}
+
+// The same steps, in the same order, as the physics library's own ray-triangle test, so that the
+// grid and the triangle tree report the same hits.
+bool GroundGrid::hitTriangle(int t, Vec3 from, Vec3 to, GridHit& best) const
+{
+    const Vec3& v0 = m_points[m_indices[std::size_t(t) * 3]];
+    const Vec3& v1 = m_points[m_indices[std::size_t(t) * 3 + 1]];
+    const Vec3& v2 = m_points[m_indices[std::size_t(t) * 3 + 2]];
+    const Vec3 n = glm::cross(v1 - v0, v2 - v0);
+    const float dist = glm::dot(v0, n);
+    const float distA = glm::dot(n, from) - dist;
+    const float distB = glm::dot(n, to) - dist;
+    if (distA * distB >= 0.f) return false; // both ends on one side
+    const float fraction = distA / (distA - distB);
+    if (!(fraction < best.fraction)) return false;
+    const float tolerance = -0.0001f * glm::dot(n, n);
+    const Vec3 point = from + (to - from) * fraction;
+    const Vec3 p0 = v0 - point, p1 = v1 - point, p2 = v2 - point;
+    if (glm::dot(glm::cross(p0, p1), n) < tolerance) return false;
+    if (glm::dot(glm::cross(p1, p2), n) < tolerance) return false;
+    if (glm::dot(glm::cross(p2, p0), n) < tolerance) return false;
+    best.fraction = fraction;
+    best.normal = distA <= 0.f ? -n : n;
+    best.triangle = t;
+    return true;
+}
+
+std::optional<GridHit> GroundGrid::raycast(Vec3 from, Vec3 to) const
+{
+    const Vec3 d = to - from;
+    // The part of the segment over the grid's rectangle.
+    float enter = 0.f, leave = 1.f;
+    const auto clip = [&](float start, float delta, float low, float high) {
+        if (std::abs(delta) < 1e-12f) return start >= low && start <= high;
+        float a = (low - start) / delta, b = (high - start) / delta;
+        if (a > b) std::swap(a, b);
+        enter = std::max(enter, a);
+        leave = std::min(leave, b);
+        return enter <= leave;
+    };
+    if (!clip(from.x, d.x, m_x0, m_x0 + m_stepX * float(m_cellsX)) ||
+        !clip(from.z, d.z, m_z0, m_z0 + m_stepZ * float(m_cellsZ)))
+        return std::nullopt;
+
+    // Cell by cell along the segment (the cells' edges crossed in order).
+    const Vec3 start = from + d * enter;
+    int i = std::clamp(int(std::floor((start.x - m_x0) / m_stepX)), 0, m_cellsX - 1);
+    int j = std::clamp(int(std::floor((start.z - m_z0) / m_stepZ)), 0, m_cellsZ - 1);
+    const int stepI = d.x > 0 ? 1 : -1, stepJ = d.z > 0 ? 1 : -1;
+    const float inf = INFINITY;
+    const float deltaI = d.x != 0.f ? m_stepX / std::abs(d.x) : inf;
+    const float deltaJ = d.z != 0.f ? m_stepZ / std::abs(d.z) : inf;
+    float nextI = d.x != 0.f ? (m_x0 + float(i + (stepI > 0)) * m_stepX - from.x) / d.x : inf;
+    float nextJ = d.z != 0.f ? (m_z0 + float(j + (stepJ > 0)) * m_stepZ - from.z) / d.z : inf;
+    GridHit best;
+    best.fraction = 1.f;
+    bool found = false;
+    float t = enter;
+    for (;;) {
+        const float cellLeave = std::min({nextI, nextJ, leave});
+        const float y0 = from.y + d.y * t, y1 = from.y + d.y * cellLeave;
+        const std::size_t cell = std::size_t(j) * std::size_t(m_cellsX) + std::size_t(i);
+        // Cells the segment passes wholly above or below cannot be met.
+        if (std::min(y0, y1) <= m_high[cell] + 1e-4f && std::max(y0, y1) >= m_low[cell] - 1e-4f) {
+            const int first = int(cell) * 2;
+            found |= hitTriangle(first, from, to, best);
+            found |= hitTriangle(first + 1, from, to, best);
+            // A hit in this cell lies before anything in the cells beyond it.
+            if (found && best.fraction <= cellLeave + 1e-6f) break;
+        }
+        if (cellLeave >= leave) break;
+        t = cellLeave;
+        if (nextI < nextJ) {
+            i += stepI;
+            nextI += deltaI;
+        } else {
+            j += stepJ;
+            nextJ += deltaJ;
+        }
+        if (i < 0 || i >= m_cellsX || j < 0 || j >= m_cellsZ) break;
+    }
+    if (!found) return std::nullopt;
+    return best;
+}
+
+} // namespace engine
