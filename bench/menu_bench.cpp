@@ -4,7 +4,11 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <iostream>
+#include <vector>
 
 #include "app/game_setup.hpp"
 #include "platform/engine.hpp"
@@ -15,11 +19,56 @@
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
+
+// The CPU time of every thread of the process (the game's and the software rasteriser's): on a
+// machine shared with other work it tells the frame's own cost apart from the time spent waiting.
+double processCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) * 1e-6;
+}
+
+double median(std::vector<double> v)
+{
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// The real view, with the world and the GUI each timed to the end of their pixels, in wall-clock
+// and in CPU time over all threads.
+struct TimedView : engine::View {
+    engine::GlView view;
+    double worldMs = 0, guiMs = 0, worldCpuMs = 0, guiCpuMs = 0;
+    void renderWorld(engine::Scene& s, int w, int h) override
+    {
+        const auto t = Clock::now();
+        const double cpu = processCpuMs();
+        view.renderWorld(s, w, h);
+        glFinish();
+        worldMs = msSince(t);
+        worldCpuMs = processCpuMs() - cpu;
+    }
+    void renderGui(engine::Gui& g, int w, int h) override
+    {
+        const auto t = Clock::now();
+        const double cpu = processCpuMs();
+        view.renderGui(g, w, h);
+        glFinish();
+        guiMs = msSince(t);
+        guiCpuMs = processCpuMs() - cpu;
+    }
+};
+
 struct Menu {
     std::unique_ptr<engine::PrefsStore> store = engine::PrefsStore::openInMemory();
     std::unique_ptr<engine::Engine> e;
     std::unique_ptr<engine::Window> window;
-    std::unique_ptr<engine::GlView> view; // made once the window's context is current
+    std::unique_ptr<TimedView> view; // made once the window's context is current
 
     bool open()
     {
@@ -32,7 +81,7 @@ struct Menu {
         setupGame(*e);
         window = engine::Window::create(1280, 720, true, std::cerr);
         if (!window) return false;
-        view = std::make_unique<engine::GlView>();
+        view = std::make_unique<TimedView>();
         e->setView(view.get());
         return true;
     }
@@ -90,13 +139,44 @@ void menuFrame(benchmark::State& state, bool withGui)
             if (c->typeName() == "menu_main") c->setEnabled(false);
     for (int i = 0; i < 60; ++i) m.e->frame(1 / 60.f); // the camera settles on the showroom
     glFinish();
+    std::vector<double> cpu, world, gui, worldCpu, guiCpu;
     for (auto _ : state) {
+        const double cpu0 = processCpuMs();
         m.e->frame(1 / 60.f);
         m.window->swap();
         glFinish();
+        cpu.push_back(processCpuMs() - cpu0);
+        world.push_back(m.view->worldMs);
+        gui.push_back(m.view->guiMs);
+        worldCpu.push_back(m.view->worldCpuMs);
+        guiCpu.push_back(m.view->guiCpuMs);
     }
-    state.counters["meshes"] = double(m.view->lastItems());
-    state.counters["triangles"] = double(m.view->lastTriangles());
+    state.counters["cpu_median_ms"] = median(cpu);
+    state.counters["world_median_ms"] = median(world);
+    state.counters["gui_median_ms"] = median(gui);
+    state.counters["world_cpu_ms"] = median(worldCpu);
+    state.counters["gui_cpu_ms"] = median(guiCpu);
+    state.counters["meshes"] = double(m.view->view.lastItems());
+    state.counters["triangles"] = double(m.view->view.lastTriangles());
+}
+
+// The garage's last GUI pass drawn again and again over the same frame: the GUI's own pixels,
+// with nothing else of the frame in the way.
+void BM_MenuGuiPass(benchmark::State& state)
+{
+    Menu m;
+    if (!m.open()) return state.SkipWithError("no offscreen GL here");
+    m.e->loadSceneNow("menu");
+    for (int i = 0; i < 60; ++i) m.e->frame(1 / 60.f);
+    glFinish();
+    std::vector<double> cpu;
+    for (auto _ : state) {
+        const double cpu0 = processCpuMs();
+        m.view->view.renderGui(m.e->gui(), 1280, 720);
+        glFinish();
+        cpu.push_back(processCpuMs() - cpu0);
+    }
+    state.counters["cpu_median_ms"] = median(cpu);
 }
 
 void BM_MenuFrame(benchmark::State& s) { menuFrame(s, true); }
@@ -105,6 +185,7 @@ void BM_MenuFrameWorldOnly(benchmark::State& s) { menuFrame(s, false); }
 
 BENCHMARK(BM_MenuFirstLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_MenuLoadToFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MenuGuiPass)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MenuFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MenuFrameWorldOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
