@@ -2,7 +2,10 @@
 // frame, and one frame of the main screen with the player's vehicle in the showroom.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <ctime>
 #include <memory>
+#include <vector>
 
 #include "bench/offscreen_game.hpp"
 #include "platform/component.hpp"
@@ -11,6 +14,50 @@
 namespace {
 
 using Menu = bench::OffscreenGame;
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
+
+// The CPU time of every thread of the process (the game's and the software rasteriser's): on a
+// machine shared with other work it tells the frame's own cost apart from the time spent waiting.
+double processCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) * 1e-6;
+}
+
+double median(std::vector<double> v)
+{
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// The game's own view, with the world and the GUI each timed to the end of their pixels, in
+// wall-clock and in CPU time over all threads.
+struct TimedView : engine::View {
+    engine::GlView* view = nullptr;
+    double worldMs = 0, guiMs = 0, worldCpuMs = 0, guiCpuMs = 0;
+    void renderWorld(engine::Scene& s, int w, int h) override
+    {
+        const auto t = Clock::now();
+        const double cpu = processCpuMs();
+        view->renderWorld(s, w, h);
+        glFinish();
+        worldMs = msSince(t);
+        worldCpuMs = processCpuMs() - cpu;
+    }
+    void renderGui(engine::Gui& g, int w, int h) override
+    {
+        const auto t = Clock::now();
+        const double cpu = processCpuMs();
+        view->renderGui(g, w, h);
+        glFinish();
+        guiMs = msSince(t);
+        guiCpuMs = processCpuMs() - cpu;
+    }
+};
 
 void BM_MenuLoadToFirstFrame(benchmark::State& state)
 {
@@ -42,17 +89,53 @@ void BM_MenuFirstLoad(benchmark::State& state)
 
 void menuFrame(benchmark::State& state, bool withGui)
 {
+    TimedView timed; // outlives the game, which draws through it
     Menu m;
     if (!m.open()) return state.SkipWithError("no offscreen GL here");
+    timed.view = m.view.get();
+    m.e->setView(&timed);
     m.e->loadSceneNow("menu");
     if (!withGui)
         for (auto* c : m.e->scene().components())
             if (c->typeName() == "menu_main") c->setEnabled(false);
     for (int i = 0; i < 60; ++i) m.e->frame(1 / 60.f); // the camera settles on the showroom
     glFinish();
-    for (auto _ : state) m.frame();
+    std::vector<double> cpu, world, gui, worldCpu, guiCpu;
+    for (auto _ : state) {
+        const double cpu0 = processCpuMs();
+        m.frame();
+        cpu.push_back(processCpuMs() - cpu0);
+        world.push_back(timed.worldMs);
+        gui.push_back(timed.guiMs);
+        worldCpu.push_back(timed.worldCpuMs);
+        guiCpu.push_back(timed.guiCpuMs);
+    }
+    state.counters["cpu_median_ms"] = median(cpu);
+    state.counters["world_median_ms"] = median(world);
+    state.counters["gui_median_ms"] = median(gui);
+    state.counters["world_cpu_ms"] = median(worldCpu);
+    state.counters["gui_cpu_ms"] = median(guiCpu);
     state.counters["meshes"] = double(m.view->lastItems());
     state.counters["triangles"] = double(m.view->lastTriangles());
+}
+
+// The garage's last GUI pass drawn again and again over the same frame: the GUI's own pixels,
+// with nothing else of the frame in the way.
+void BM_MenuGuiPass(benchmark::State& state)
+{
+    Menu m;
+    if (!m.open()) return state.SkipWithError("no offscreen GL here");
+    m.e->loadSceneNow("menu");
+    for (int i = 0; i < 60; ++i) m.e->frame(1 / 60.f);
+    glFinish();
+    std::vector<double> cpu;
+    for (auto _ : state) {
+        const double cpu0 = processCpuMs();
+        m.view->renderGui(m.e->gui(), 1280, 720);
+        glFinish();
+        cpu.push_back(processCpuMs() - cpu0);
+    }
+    state.counters["cpu_median_ms"] = median(cpu);
 }
 
 void BM_MenuFrame(benchmark::State& s) { menuFrame(s, true); }
@@ -61,6 +144,7 @@ void BM_MenuFrameWorldOnly(benchmark::State& s) { menuFrame(s, false); }
 
 BENCHMARK(BM_MenuFirstLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_MenuLoadToFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MenuGuiPass)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MenuFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MenuFrameWorldOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 

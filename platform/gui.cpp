@@ -211,6 +211,12 @@ void Gui::endPass() {
     m_records.clear();
 }
 
+Vec2 Gui::whitePixelUv() const {
+    ImGui::SetCurrentContext(m_ctx);
+    const ImVec2 uv = ImGui::GetIO().Fonts->TexUvWhitePixel;
+    return {uv.x, uv.y};
+}
+
 ImDrawData* Gui::drawData() const { return m_hasDrawData ? m_drawData : nullptr; }
 
 bool Gui::ready(const char* what) {

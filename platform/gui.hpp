@@ -106,6 +106,8 @@ public:
     ImDrawData* drawData() const;
     // The baked glyphs; ImGui draw commands name it (or any other engine::Texture) as their texture.
     const std::shared_ptr<Texture>& fontAtlas() const { return m_atlas; }
+    // Where in the atlas solid fills sample their white: a renderer may fill such blocks without it.
+    Vec2 whitePixelUv() const;
     // Pixel sizes baked into the atlas; text is drawn from the nearest size at or above the wanted one.
     const std::vector<int>& bakedSizes() const { return m_bakedSizes; }
 

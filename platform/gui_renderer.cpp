@@ -7,6 +7,8 @@
 #include <epoxy/gl.h>
 #include <imgui.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <ostream>
 #include <string>
@@ -47,6 +49,7 @@ struct SavedState {
     GLint viewport[4] = {};
     GLint scissor[4] = {};
     GLint blendSrcRgb = 0, blendDstRgb = 0, blendSrcAlpha = 0, blendDstAlpha = 0;
+    GLfloat clearColor[4] = {};
     GLboolean blend = 0, cull = 0, depth = 0, scissorTest = 0;
 
     void save() {
@@ -62,6 +65,7 @@ struct SavedState {
         glGetIntegerv(GL_BLEND_DST_RGB, &blendDstRgb);
         glGetIntegerv(GL_BLEND_SRC_ALPHA, &blendSrcAlpha);
         glGetIntegerv(GL_BLEND_DST_ALPHA, &blendDstAlpha);
+        glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColor);
         blend = glIsEnabled(GL_BLEND);
         cull = glIsEnabled(GL_CULL_FACE);
         depth = glIsEnabled(GL_DEPTH_TEST);
@@ -78,12 +82,56 @@ struct SavedState {
         glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
         glBlendFuncSeparate(static_cast<GLenum>(blendSrcRgb), static_cast<GLenum>(blendDstRgb),
                             static_cast<GLenum>(blendSrcAlpha), static_cast<GLenum>(blendDstAlpha));
+        glClearColor(clearColor[0], clearColor[1], clearColor[2], clearColor[3]);
         setEnabled(GL_BLEND, blend);
         setEnabled(GL_CULL_FACE, cull);
         setEnabled(GL_DEPTH_TEST, depth);
         setEnabled(GL_SCISSOR_TEST, scissorTest);
     }
 };
+
+// Framebuffer pixels of a draw command that is one opaque rectangle of one colour, straight on
+// the screen, already cut to the command's scissor; none for anything else. Software GL fills
+// such a block with a scissored clear several times faster than it shades the same quad, and
+// the pixels come out the same: an opaque colour blended over anything is that colour, and the
+// pixels taken are those whose centres lie inside, as the rasteriser takes them.
+struct PixelBox {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0; // framebuffer pixels, rows from the bottom; x1, y1 exclusive
+    ImU32 color = 0;
+};
+
+bool solidBlock(const ImDrawList& list, const ImDrawCmd& cmd, ImVec2 origin, ImVec2 whiteUv, float sx, float sy,
+                int framebufferH, const int scissor[4], PixelBox& out) {
+    // A filled rectangle is four corners clockwise from the top left, in two triangles 0 1 2 and 0 2 3.
+    if (cmd.ElemCount != 6) return false;
+    const ImDrawIdx* idx = list.IdxBuffer.Data + cmd.IdxOffset;
+    const ImDrawIdx i0 = idx[0];
+    const ImDrawIdx shape[6] = {0, 1, 2, 0, 2, 3};
+    for (int i = 0; i < 6; ++i)
+        if (idx[i] != i0 + shape[i]) return false;
+    if (i0 + 4u > static_cast<unsigned>(list.VtxBuffer.Size) - cmd.VtxOffset) return false;
+    const ImDrawVert* v = list.VtxBuffer.Data + cmd.VtxOffset + i0;
+    for (int i = 0; i < 4; ++i)
+        if (v[i].uv.x != whiteUv.x || v[i].uv.y != whiteUv.y || v[i].col != v[0].col) return false;
+    if ((v[0].col >> IM_COL32_A_SHIFT & 0xFF) != 0xFF) return false;
+    const float minX = v[0].pos.x - origin.x, minY = v[0].pos.y - origin.y;
+    const float maxX = v[2].pos.x - origin.x, maxY = v[2].pos.y - origin.y;
+    if (v[1].pos.x != v[2].pos.x || v[1].pos.y != v[0].pos.y || v[3].pos.x != v[0].pos.x || v[3].pos.y != v[2].pos.y)
+        return false;
+    if (!(maxX >= minX && maxY >= minY)) return false;
+    // The rasteriser first snaps corners to its 1/256-pixel grid, which also absorbs the rounding
+    // of the projection. A centre on the left or the lower edge of the block is inside it, on the
+    // right or the upper edge outside (rows count from the bottom, as GL's do).
+    const auto snap = [](float edge) { return std::round(edge * 256.f) / 256.f; };
+    const auto column = [&](float edge) { return static_cast<int>(std::ceil(snap(edge * sx) - 0.5f)); };
+    const auto row = [&](float top) { return static_cast<int>(std::ceil(snap(framebufferH - top * sy) - 0.5f)); };
+    out.x0 = std::max(column(minX), scissor[0]);
+    out.x1 = std::min(column(maxX), scissor[0] + scissor[2]);
+    out.y0 = std::max(row(maxY), scissor[1]);
+    out.y1 = std::min(row(minY), scissor[1] + scissor[3]);
+    out.color = v[0].col;
+    return true;
+}
 
 } // namespace
 
@@ -213,6 +261,8 @@ void GuiRenderer::render(const Gui& gui, int framebufferW, int framebufferH) {
 
     bindPipeline(proj);
     const GLenum indexType = sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
+    const Texture* atlas = gui.fontAtlas().get();
+    const ImVec2 whiteUv{gui.whitePixelUv().x, gui.whitePixelUv().y};
 
     for (int n = 0; n < dd->CmdListsCount; ++n) {
         const ImDrawList* list = dd->CmdLists[n];
@@ -226,10 +276,21 @@ void GuiRenderer::render(const Gui& gui, int framebufferW, int framebufferH) {
             const float x0 = (cmd.ClipRect.x - dd->DisplayPos.x) * sx, y0 = (cmd.ClipRect.y - dd->DisplayPos.y) * sy;
             const float x1 = (cmd.ClipRect.z - dd->DisplayPos.x) * sx, y1 = (cmd.ClipRect.w - dd->DisplayPos.y) * sy;
             if (x1 <= x0 || y1 <= y0) continue;
-            glScissor(static_cast<GLint>(x0), static_cast<GLint>(framebufferH - y1), static_cast<GLsizei>(x1 - x0),
-                      static_cast<GLsizei>(y1 - y0));
             const auto* tex = static_cast<const Texture*>(cmd.GetTexID());
             if (!tex) continue;
+            const int clip[4] = {static_cast<int>(x0), static_cast<int>(framebufferH - y1), static_cast<int>(x1 - x0),
+                                 static_cast<int>(y1 - y0)};
+            PixelBox block;
+            if (tex == atlas && solidBlock(*list, cmd, dd->DisplayPos, whiteUv, sx, sy, framebufferH, clip, block)) {
+                if (block.x1 > block.x0 && block.y1 > block.y0) {
+                    const ImVec4 c = ImGui::ColorConvertU32ToFloat4(block.color);
+                    glScissor(block.x0, block.y0, block.x1 - block.x0, block.y1 - block.y0);
+                    glClearColor(c.x, c.y, c.z, c.w);
+                    glClear(GL_COLOR_BUFFER_BIT);
+                }
+                continue;
+            }
+            glScissor(clip[0], clip[1], clip[2], clip[3]);
             glBindTexture(GL_TEXTURE_2D, upload(*tex));
             // Offsetting the attribute pointers stands in for a base vertex, which GLES 3.0 lacks.
             if (cmd.VtxOffset != boundOffset) {

@@ -171,3 +171,44 @@ TEST_F(GuiGl, EveryControlKeepsTheColourItsBlockHadWhenDrawn) {
     EXPECT_EQ(at(px, 3, H - 3.8f * siz + 3), (std::array<int, 4>{30, 130, 30, 255}));
     EXPECT_EQ(at(px, W - 3, H - 2 * siz - 3), (std::array<int, 4>{160, 20, 20, 255}));
 }
+
+// Opaque blocks may be filled without shading a quad; they must take the same pixels a drawn
+// quad takes (those whose centres lie inside), keep their colour, stay inside the screen, leave
+// translucent blocks blended and hand the 3D renderer back its clear colour.
+TEST_F(GuiGl, OpaqueBlocksTakeThePixelsWhoseCentresTheyCover) {
+    clear(1, 1, 1);
+    glClearColor(0.25f, 0.5f, 0.75f, 1);
+    auto block = Texture::solid({1, 1, 1, 1});
+    GUIStyle s = gui.defaultBox();
+    s.background = block;
+    gui.beginPass(W, H, {}, 1.f / 60.f);
+    block->fill(Color::from255(200, 40, 10));
+    gui.box({10.3f, 20.6f, 50.2f, 30.5f}, "", s); // pixels 10..59 across, rows 21..50
+    gui.box({200.5f, 100.5f, 20, 27}, "", s); // centres on its left and bottom edges are inside
+    block->fill(Color::from255(10, 200, 10));
+    gui.box({-20, -20, 40, 40}, "", s); // hangs off the top left corner
+    block->fill(Color::from255(0, 0, 0, 128));
+    gui.box({100, 20, 40, 40}, "", s);
+    gui.endPass();
+    renderer->render(gui, fb.x, fb.y);
+
+    const auto px = readPixels(fb.x, fb.y);
+    ASSERT_FALSE(px.empty());
+    const std::array<int, 4> red{200, 40, 10, 255}, green{10, 200, 10, 255}, white{255, 255, 255, 255};
+    const struct {
+        int x, y;
+        std::array<int, 4> want;
+    } cases[] = {
+        {10, 21, red}, {59, 50, red}, {35, 35, red},     // inside, at both corners
+        {9, 21, white}, {60, 50, white},                 // left and right of it
+        {10, 20, white}, {59, 51, white},                // above and below it
+        {200, 101, red}, {219, 127, red},                // on the half-pixel edges
+        {220, 127, white}, {219, 128, white}, {199, 101, white}, {200, 100, white},
+        {0, 0, green}, {19, 19, green}, {20, 20, white}, // the part on the screen
+    };
+    for (const auto& c : cases) EXPECT_EQ(at(px, c.x, c.y), c.want) << c.x << "," << c.y;
+    EXPECT_NEAR(at(px, 120, 40)[0], 127, 3); // half black over white
+    GLfloat clearColor[4] = {};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColor);
+    EXPECT_EQ(clearColor[2], 0.75f);
+}
