@@ -125,7 +125,7 @@ void Gui::buildFonts() {
         cfg.PixelSnapH = false;
         ImFont* f = nullptr;
         if (usable) {
-            cfg.FontDataOwnedByAtlas = false; // the bytes live in m_fontData
+            cfg.FontDataOwnedByAtlas = false; // the atlas takes a copy; m_fontData stays ours
             f = io.Fonts->AddFontFromMemoryTTF(m_fontData.data(), static_cast<int>(m_fontData.size()),
                                                static_cast<float>(size), &cfg, kGlyphRanges);
         } else {
@@ -135,13 +135,19 @@ void Gui::buildFonts() {
         m_bakedSizes.push_back(size);
     }
 
-    unsigned char* pixels = nullptr;
+    // The atlas is white glyphs over coverage: kept as coverage alone, a byte a texel. Once ours
+    // is made, ImGui's pictures of it go, and so do the face's bytes (ImGui copies them for each
+    // size): text is drawn from the glyphs baked here.
+    unsigned char* coverage = nullptr;
     int w = 0, h = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
-    if (pixels) {
-        m_atlas = Texture::fromRgba(w, h, std::span<const std::uint8_t>(pixels, static_cast<std::size_t>(w) * h * 4),
-                                    *m_log);
+    io.Fonts->GetTexDataAsAlpha8(&coverage, &w, &h);
+    if (coverage) {
+        m_atlas = Texture::fromCoverage(w, h, std::span<const std::uint8_t>(coverage, static_cast<std::size_t>(w) * h),
+                                        *m_log);
     }
+    io.Fonts->ClearTexData();
+    io.Fonts->ClearInputData();
+    m_fontData = {};
     if (!m_atlas) {
         *m_log << "gui: the font atlas could not be built; text will not show\n";
         m_atlas = Texture::solid({1, 1, 1, 1});

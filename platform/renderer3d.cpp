@@ -2,6 +2,7 @@
 #include "renderer3d.hpp"
 
 #include "gl_shader.hpp"
+#include "gl_texture.hpp"
 #include "texture.hpp"
 
 #include <epoxy/gl.h>
@@ -258,14 +259,8 @@ unsigned Renderer3D::textureFor(const std::shared_ptr<Texture>& texture)
         glGenTextures(1, &entry.id);
     entry.owner = texture;
     entry.version = texture->version();
-    const bool sizeOk = texture->width() > 0 && texture->height() > 0 &&
-                        texture->bytes().size() >= static_cast<size_t>(texture->width()) * texture->height() * 4;
-    static const uint8_t white[4] = {255, 255, 255, 255};
     glBindTexture(GL_TEXTURE_2D, entry.id);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    // Rows go up top row first, so texture coordinate t = 0 is the top of the picture.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, sizeOk ? texture->width() : 1, sizeOk ? texture->height() : 1, 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, sizeOk ? texture->bytes().data() : white);
+    uploadTexturePixels(*texture, false);
     glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
