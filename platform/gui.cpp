@@ -108,12 +108,13 @@ void Gui::buildFonts() {
 
     const auto path = Font::defaultFacePath();
     std::ifstream in(path, std::ios::binary);
-    if (in) m_fontData.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::vector<unsigned char> face;
+    if (in) face.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     bool usable = false;
-    if (m_fontData.size() > 12) {
-        const int offset = stbtt_GetFontOffsetForIndex(m_fontData.data(), 0);
+    if (face.size() > 12) {
+        const int offset = stbtt_GetFontOffsetForIndex(face.data(), 0);
         stbtt_fontinfo info;
-        usable = offset >= 0 && stbtt_InitFont(&info, m_fontData.data(), offset) != 0;
+        usable = offset >= 0 && stbtt_InitFont(&info, face.data(), offset) != 0;
     }
     if (!usable) *m_log << "gui: cannot read the font '" << path.string() << "', using the built-in bitmap font\n";
 
@@ -125,8 +126,8 @@ void Gui::buildFonts() {
         cfg.PixelSnapH = false;
         ImFont* f = nullptr;
         if (usable) {
-            cfg.FontDataOwnedByAtlas = false; // the atlas takes a copy; m_fontData stays ours
-            f = io.Fonts->AddFontFromMemoryTTF(m_fontData.data(), static_cast<int>(m_fontData.size()),
+            cfg.FontDataOwnedByAtlas = false; // the atlas takes a copy of its own
+            f = io.Fonts->AddFontFromMemoryTTF(face.data(), static_cast<int>(face.size()),
                                                static_cast<float>(size), &cfg, kGlyphRanges);
         } else {
             f = io.Fonts->AddFontDefault(&cfg);
@@ -147,7 +148,6 @@ void Gui::buildFonts() {
     }
     io.Fonts->ClearTexData();
     io.Fonts->ClearInputData();
-    m_fontData = {};
     if (!m_atlas) {
         *m_log << "gui: the font atlas could not be built; text will not show\n";
         m_atlas = Texture::solid({1, 1, 1, 1});
