@@ -290,11 +290,13 @@ namespace {
 // Pictures kept by another build of this file are not taken: the way they are drawn may differ.
 constexpr const char* kPictureMaker = __DATE__ " " __TIME__;
 
-// A kept picture: its width and height (4 bytes each), then its pixels.
+// A kept picture: its width and height (4 bytes each), then its pixels. The provider keeps the
+// picture for the run, so the cache keeps only its file.
 std::shared_ptr<engine::Texture> keptControlPicture(std::string_view path, engine::BuildCache& cache)
 {
     const uint64_t key = engine::Hasher().text(kPictureMaker).text(path).digest();
     if (auto kept = cache.find("control", key); kept && kept->size() >= 8) {
+        cache.forget("control", key);
         uint32_t w = 0, h = 0;
         std::memcpy(&w, kept->data(), 4);
         std::memcpy(&h, kept->data() + 4, 4);
@@ -309,6 +311,7 @@ std::shared_ptr<engine::Texture> keptControlPicture(std::string_view path, engin
     std::memcpy(bytes.data() + 4, &h, 4);
     bytes.insert(bytes.end(), picture->bytes().begin(), picture->bytes().end());
     cache.store("control", key, std::move(bytes));
+    cache.forget("control", key);
     return picture;
 }
 

@@ -53,6 +53,8 @@ public:
     std::shared_ptr<const Bytes> find(std::string_view kind, uint64_t key);
     // Keeps bytes for kind and key, in memory and in a file when the folder can take one.
     void store(std::string_view kind, uint64_t key, Bytes bytes);
+    // Lets memory go of one thing (its file stays), for a maker that keeps what it made itself.
+    void forget(std::string_view kind, uint64_t key) { m_memory.erase(std::pair{std::string(kind), key}); }
     // Forgets what is in memory (the files stay): what a fresh launch would see.
     void forgetMemory() { m_memory.clear(); }
 

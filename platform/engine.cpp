@@ -126,6 +126,7 @@ void Engine::loadSceneNow(const std::string& name)
     m_scene.clearForLoad();
     fogEnabled = false;
     worldLook = WorldLook{};
+    sceneNavigation = true;
     m_sceneName = name;
     SceneFile::load(*this, scenePath(name));
     buildNavigation();
@@ -141,7 +142,7 @@ void Engine::buildNavigation()
     std::vector<const GameObject*> owners;
     m_physics->staticTriangles(vertices, indices, &owners);
     checkMapExtent(vertices, owners, scenePath(m_sceneName).string());
-    if (indices.empty()) {
+    if (indices.empty() || !sceneNavigation) {
         m_paths->setMesh(nullptr);
         return;
     }

@@ -121,6 +121,9 @@ public:
     bool fogEnabled = false;
     // Sky, sunlight and fog look of the loaded scene, from its settings.
     WorldLook worldLook;
+    // Whether the loaded scene's ground gets a nav mesh; a scene where no bot drives (the
+    // garage's showroom) says no in its settings and is spared the build and its warning.
+    bool sceneNavigation = true;
 
 private:
     void fixedStep();

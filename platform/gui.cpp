@@ -108,12 +108,13 @@ void Gui::buildFonts() {
 
     const auto path = Font::defaultFacePath();
     std::ifstream in(path, std::ios::binary);
-    if (in) m_fontData.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::vector<unsigned char> face;
+    if (in) face.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     bool usable = false;
-    if (m_fontData.size() > 12) {
-        const int offset = stbtt_GetFontOffsetForIndex(m_fontData.data(), 0);
+    if (face.size() > 12) {
+        const int offset = stbtt_GetFontOffsetForIndex(face.data(), 0);
         stbtt_fontinfo info;
-        usable = offset >= 0 && stbtt_InitFont(&info, m_fontData.data(), offset) != 0;
+        usable = offset >= 0 && stbtt_InitFont(&info, face.data(), offset) != 0;
     }
     if (!usable) *m_log << "gui: cannot read the font '" << path.string() << "', using the built-in bitmap font\n";
 
@@ -125,8 +126,8 @@ void Gui::buildFonts() {
         cfg.PixelSnapH = false;
         ImFont* f = nullptr;
         if (usable) {
-            cfg.FontDataOwnedByAtlas = false; // the bytes live in m_fontData
-            f = io.Fonts->AddFontFromMemoryTTF(m_fontData.data(), static_cast<int>(m_fontData.size()),
+            cfg.FontDataOwnedByAtlas = false; // the atlas takes a copy of its own
+            f = io.Fonts->AddFontFromMemoryTTF(face.data(), static_cast<int>(face.size()),
                                                static_cast<float>(size), &cfg, kGlyphRanges);
         } else {
             f = io.Fonts->AddFontDefault(&cfg);
@@ -135,13 +136,18 @@ void Gui::buildFonts() {
         m_bakedSizes.push_back(size);
     }
 
-    unsigned char* pixels = nullptr;
+    // The atlas is white glyphs over coverage: kept as coverage alone, a byte a texel. Once ours
+    // is made, ImGui's pictures of it go, and so do the face's bytes (ImGui copies them for each
+    // size): text is drawn from the glyphs baked here.
+    unsigned char* coverage = nullptr;
     int w = 0, h = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
-    if (pixels) {
-        m_atlas = Texture::fromRgba(w, h, std::span<const std::uint8_t>(pixels, static_cast<std::size_t>(w) * h * 4),
-                                    *m_log);
+    io.Fonts->GetTexDataAsAlpha8(&coverage, &w, &h);
+    if (coverage) {
+        m_atlas = Texture::fromCoverage(w, h, std::span<const std::uint8_t>(coverage, static_cast<std::size_t>(w) * h),
+                                        *m_log);
     }
+    io.Fonts->ClearTexData();
+    io.Fonts->ClearInputData();
     if (!m_atlas) {
         *m_log << "gui: the font atlas could not be built; text will not show\n";
         m_atlas = Texture::solid({1, 1, 1, 1});

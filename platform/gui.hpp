@@ -137,7 +137,6 @@ private:
     ImGuiContext* m_ctx = nullptr;
     ImDrawList* m_drawList = nullptr;
     std::shared_ptr<Texture> m_atlas;
-    std::vector<unsigned char> m_fontData;
     std::vector<ImFont*> m_fonts; // ascending by size
     std::vector<int> m_bakedSizes;
     GUIStyle m_box, m_button, m_label;

@@ -1,6 +1,7 @@
 #include "platform/gui_renderer.hpp"
 
 #include "platform/gl_shader.hpp"
+#include "platform/gl_texture.hpp"
 #include "platform/gui.hpp"
 #include "platform/texture.hpp"
 
@@ -227,14 +228,7 @@ unsigned GuiRenderer::upload(const Texture& texture) {
     }
     if (slot.uploadedVersion != texture.version()) {
         glBindTexture(GL_TEXTURE_2D, slot.id);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        if (slot.uploadedWidth == texture.width() && slot.uploadedHeight == texture.height()) {
-            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, texture.width(), texture.height(), GL_RGBA, GL_UNSIGNED_BYTE,
-                            texture.bytes().data());
-        } else {
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.width(), texture.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                         texture.bytes().data());
-        }
+        uploadTexturePixels(texture, slot.uploadedWidth == texture.width() && slot.uploadedHeight == texture.height());
         slot.uploadedVersion = texture.version();
         slot.uploadedWidth = texture.width();
         slot.uploadedHeight = texture.height();

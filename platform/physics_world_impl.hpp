@@ -107,10 +107,20 @@ ColliderRec* colliderAt(const btCollisionObject* o, int index);
 // Same, from a collision wrapper: compound children carry their own shape and its collider.
 ColliderRec* colliderAt(const btCollisionObjectWrapper* w, int index);
 
+// Bullet's default pools hold 4,096 contact manifolds and 4,096 collision algorithms, about 4 MB
+// made and touched when the world is; a battle has a few hundred of each at most, and Bullet
+// takes memory of its own for any beyond the pools.
+inline btDefaultCollisionConstructionInfo collisionPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 512;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    return info;
+}
+
 } // namespace physics_detail
 
 struct PhysicsWorld::Impl {
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{physics_detail::collisionPools()};
     btCollisionDispatcher dispatcher{&config};
     btGhostPairCallback ghostPairs; // outlives the broadphase that points to it
     btDbvtBroadphase broadphase;

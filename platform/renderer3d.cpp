@@ -2,6 +2,7 @@
 #include "renderer3d.hpp"
 
 #include "gl_shader.hpp"
+#include "gl_texture.hpp"
 #include "texture.hpp"
 
 #include <epoxy/gl.h>
@@ -259,23 +260,23 @@ unsigned Renderer3D::textureFor(const std::shared_ptr<Texture>& texture)
         glGenTextures(1, &entry.id);
     entry.owner = texture;
     entry.version = texture->version();
-    const bool sizeOk = texture->width() > 0 && texture->height() > 0 &&
-                        texture->bytes().size() >= static_cast<size_t>(texture->width()) * texture->height() * 4;
-    static const uint8_t white[4] = {255, 255, 255, 255};
     glBindTexture(GL_TEXTURE_2D, entry.id);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    // Rows go up top row first, so texture coordinate t = 0 is the top of the picture.
-    int w = sizeOk ? texture->width() : 1, h = sizeOk ? texture->height() : 1;
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, sizeOk ? texture->bytes().data() : white);
+    uploadTexturePixels(*texture, false);
     // The smaller pictures are made here, not by glGenerateMipmap: software GL builds a shader of
-    // its own for that at its first use, a fifth of a second of the start-up.
+    // its own for that at its first use, a fifth of a second of the start-up. A picture kept as
+    // coverage, or one made white for want of pixels, is drawn from its one level.
+    int w = texture->width(), h = texture->height();
+    const bool mipmapped = !texture->isCoverage() && w > 0 && h > 0 &&
+                           texture->bytes().size() >= static_cast<size_t>(w) * h * 4;
     std::vector<uint8_t> level;
-    for (int i = 1; sizeOk && (w > 1 || h > 1); ++i) {
+    int levels = 0;
+    for (int i = 1; mipmapped && (w > 1 || h > 1); ++i, ++levels) {
         level = halvedRgba(w, h, i == 1 ? texture->bytes() : std::span<const uint8_t>(level));
         w = std::max(1, w / 2);
         h = std::max(1, h / 2);
         glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
     }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels);
     // A picture seen from afar (one texel to a pixel or less) takes its nearest texel from the
     // right mip level, which looks the same as blending four and costs a third less per pixel in
     // software GL; up close, where single texels would show as blocks, it is blended.

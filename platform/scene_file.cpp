@@ -401,7 +401,8 @@ void resolveAll(BuildContext& ctx)
     ctx.resolvers.clear();
 }
 
-// The scene's look: sky, sunlight and fog. Everything not given keeps the engine's defaults.
+// The scene's look (sky, sunlight and fog) and whether bots find routes on its ground. Everything
+// not given keeps the engine's defaults.
 void readSettings(const json& s, BuildContext& ctx)
 {
     if (!s.is_object()) throw SceneError(ctx.file + ": /settings: expected an object");
@@ -410,8 +411,9 @@ void readSettings(const json& s, BuildContext& ctx)
     const auto read = [&](const json& obj, const char* key, const std::string& at, auto& out) {
         if (obj.contains(key)) readField(FieldSource(obj[key], at + "/" + key, ctx), out);
     };
-    requireKnownKeys(s, {"fog", "fogColor", "fogStart", "fogEnd", "sky", "light"}, "/settings", ctx);
+    requireKnownKeys(s, {"fog", "fogColor", "fogStart", "fogEnd", "sky", "light", "navigation"}, "/settings", ctx);
     read(s, "fog", "/settings", e.fogEnabled);
+    read(s, "navigation", "/settings", e.sceneNavigation);
     read(s, "fogColor", "/settings", look.fogColor);
     read(s, "fogStart", "/settings", look.fogStart);
     read(s, "fogEnd", "/settings", look.fogEnd);

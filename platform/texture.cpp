@@ -57,6 +57,27 @@ std::shared_ptr<Texture> Texture::fromRgba(int width, int height, std::span<cons
     return tex;
 }
 
+std::shared_ptr<Texture> Texture::fromCoverage(int width, int height, std::span<const std::uint8_t> alpha,
+                                               std::ostream& err) {
+    if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) {
+        err << "texture: cannot make a " << width << "x" << height << " texture\n";
+        return nullptr;
+    }
+    const std::size_t need = static_cast<std::size_t>(width) * height;
+    if (alpha.size() != need) {
+        err << "texture: " << width << "x" << height << " coverage needs " << need << " bytes, got " << alpha.size()
+            << "\n";
+        return nullptr;
+    }
+    auto tex = std::make_shared<Texture>(1, 1);
+    tex->m_width = width;
+    tex->m_height = height;
+    tex->m_coverage = true;
+    tex->m_pixels.assign(alpha.begin(), alpha.end());
+    ++tex->m_version;
+    return tex;
+}
+
 std::shared_ptr<Texture> Texture::loadPng(const std::filesystem::path& path, std::ostream& err) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -82,6 +103,11 @@ std::shared_ptr<Texture> Texture::loadPng(const std::filesystem::path& path, std
 
 void Texture::setPixel(int x, int y, Color c) {
     if (x < 0 || y < 0 || x >= m_width || y >= m_height) return;
+    if (m_coverage) {
+        m_pixels[static_cast<std::size_t>(y) * m_width + x] = toByte(c.a);
+        ++m_version;
+        return;
+    }
     std::uint8_t* p = &m_pixels[(static_cast<std::size_t>(y) * m_width + x) * 4];
     p[0] = toByte(c.r);
     p[1] = toByte(c.g);
@@ -92,12 +118,18 @@ void Texture::setPixel(int x, int y, Color c) {
 
 Color Texture::pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= m_width || y >= m_height) return {0, 0, 0, 0};
+    if (m_coverage) return Color::from255(255, 255, 255, m_pixels[static_cast<std::size_t>(y) * m_width + x]);
     const std::uint8_t* p = &m_pixels[(static_cast<std::size_t>(y) * m_width + x) * 4];
     return Color::from255(p[0], p[1], p[2], p[3]);
 }
 
 void Texture::fill(Color c) {
     const std::uint8_t px[4] = {toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)};
+    if (m_coverage) {
+        std::fill(m_pixels.begin(), m_pixels.end(), px[3]);
+        ++m_version;
+        return;
+    }
     for (std::size_t i = 0; i < m_pixels.size(); i += 4) std::copy(px, px + 4, &m_pixels[i]);
     ++m_version;
 }

@@ -1,5 +1,6 @@
 #pragma once
-// CPU-side RGBA8 picture: GUI backgrounds, icons, the font atlas, generated textures.
+// CPU-side RGBA8 picture: GUI backgrounds, icons, generated textures; or a coverage picture (the
+// font atlas), white everywhere with one byte of alpha a texel.
 #include "platform/types.hpp"
 
 #include <cstdint>
@@ -33,19 +34,25 @@ public:
     // Wraps raw RGBA8 rows (top row first); nullptr with a message when the byte count does not match.
     static std::shared_ptr<Texture> fromRgba(int width, int height, std::span<const std::uint8_t> bytes,
                                              std::ostream& err);
+    // White with the given alpha (one byte a texel, top row first): a quarter of the memory of the
+    // same picture in RGBA, here and in the renderer; nullptr with a message when the count does not match.
+    static std::shared_ptr<Texture> fromCoverage(int width, int height, std::span<const std::uint8_t> alpha,
+                                                 std::ostream& err);
     // Reads a PNG (any channel count, converted to RGBA); nullptr with a message when it cannot be read.
     static std::shared_ptr<Texture> loadPng(const std::filesystem::path& path, std::ostream& err);
 
     // Size in texels; 1×1 textures are drawn as solid blocks of their one pixel.
     int width() const { return m_width; }
     int height() const { return m_height; }
+    // A coverage picture keeps only alpha: its colour is white whatever is written.
+    bool isCoverage() const { return m_coverage; }
     // Outside the picture the write is ignored, so generators may overrun edges safely.
     void setPixel(int x, int y, Color c);
     // Outside the picture reads transparent black.
     Color pixel(int x, int y) const;
     // Recolours every pixel at once (the usual way to recolour a 1×1 background).
     void fill(Color c);
-    // RGBA8 rows, top row first, for upload and inspection.
+    // RGBA8 rows, top row first, for upload and inspection (alpha bytes for a coverage picture).
     std::span<const std::uint8_t> bytes() const { return m_pixels; }
     // Grows on every change so a renderer knows when to upload again.
     std::uint64_t version() const { return m_version; }
@@ -54,6 +61,7 @@ public:
 
 private:
     int m_width = 1, m_height = 1;
+    bool m_coverage = false;
     std::vector<std::uint8_t> m_pixels;
     std::uint64_t m_version = 1;
     mutable GpuSlot m_gpu;

@@ -54,7 +54,7 @@ protected:
     }
 
     // A launch that enters the map `visits` times, with another scene and its clean-up in between
-    // (the reward screen: the menu's showroom has colliders of its own, and so a mesh of its own).
+    // (the reward screen, where a battle leads).
     MapResult launch(int visits = 1)
     {
         engine::Engine e({engine::assetRoot(), 1280, 720, 1});

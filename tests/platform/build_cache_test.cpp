@@ -47,6 +47,11 @@ TEST(BuildCache, KeptBytesComeBackFromMemoryThenFromTheFileInANewLaunch)
     EXPECT_EQ(next.counts().fileHits, 1);
     next.find("ground", 42);
     EXPECT_EQ(next.counts().memoryHits, 1) << "read once, then kept in memory";
+    next.forget("ground", 42);
+    auto reread = next.find("ground", 42);
+    ASSERT_NE(reread, nullptr) << "a forgotten thing is still in its file";
+    EXPECT_EQ(*reread, bytes);
+    EXPECT_EQ(next.counts().fileHits, 2);
     // Nothing is left half-written beside the file.
     int files = 0;
     for (const auto& f : std::filesystem::directory_iterator(tmp.path())) ++files, (void)f;

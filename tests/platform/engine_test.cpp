@@ -3,6 +3,8 @@
 #include <iostream>
 
 #include "platform/engine.hpp"
+#include "platform/nav_mesh.hpp"
+#include "platform/path_finder.hpp"
 #include "platform/scene_file.hpp"
 #include "../support/engine_fixture.hpp"
 
@@ -189,6 +191,24 @@ TEST_F(EngineTest, EachSceneLoadIsToldOnce)
     EXPECT_FALSE(eng->takeSceneLoaded());
     eng->loadSceneNow("one");
     EXPECT_TRUE(eng->takeSceneLoaded());
+}
+
+TEST_F(EngineTest, ASceneWhereNoBotDrivesGetsNoNavMeshAndSaysNothing)
+{
+    // The same wide ground, with and without the setting; the garage's floor is of the second kind.
+    const char* ground = R"({"name": "ground", "position": [0, -0.5, 0],
+                              "components": [{"type": "BoxCollider", "size": [60, 1, 60]}]})";
+    writeScene("arena", std::string(R"({"objects": [)") + ground + "]}");
+    writeScene("showroom", std::string(R"({"settings": {"navigation": false}, "objects": [)") + ground + "]}");
+    for (const char* name : {"showroom", "arena", "showroom", "arena"}) {
+        ::testing::internal::CaptureStderr();
+        eng->loadSceneNow(name);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        const bool routes = std::string(name) == "arena";
+        ASSERT_EQ(eng->pathFinder().mesh() != nullptr, routes) << name << " after the other scene";
+        if (routes) EXPECT_GT(eng->pathFinder().mesh()->polygonCount(), 0);
+        EXPECT_EQ(said, "") << name;
+    }
 }
 
 TEST_F(EngineTest, MalformedScenesNameTheFileAndThePlace)

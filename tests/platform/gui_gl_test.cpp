@@ -132,6 +132,46 @@ TEST_F(GuiGl, TintAlphaBlendsAndChangedTexturesAreUploadedAgain) {
     EXPECT_FALSE(glIsTexture(name));
 }
 
+TEST_F(GuiGl, ACoverageTextureDrawsAsItsRgbaTwinAndIsUploadedAgainWhenChanged) {
+    // The font atlas's form: white with alpha. Drawn tinted over a coloured ground, it must give
+    // the very pixels its RGBA twin gives, before and after a change.
+    const std::uint8_t alpha[4] = {255, 0, 96, 200};
+    std::ostringstream err;
+    auto coverage = Texture::fromCoverage(4, 1, alpha, err);
+    ASSERT_NE(coverage, nullptr) << err.str();
+    auto twin = std::make_shared<Texture>(4, 1);
+    for (int x = 0; x < 4; ++x) twin->setPixel(x, 0, Color::from255(255, 255, 255, alpha[x]));
+    auto frame = [&] {
+        clear(0.2f, 0.5f, 0.1f);
+        gui.beginPass(W, H, {}, 1.f / 60.f);
+        gui.color = {1, 0.5f, 0.25f, 1};
+        gui.drawTexture({0, 0, 400, 100}, coverage);
+        gui.drawTexture({0, 200, 400, 100}, twin);
+        gui.endPass();
+        renderer->render(gui, fb.x, fb.y);
+        return readPixels(fb.x, fb.y);
+    };
+    auto same = [&](const std::vector<std::uint8_t>& px) {
+        ASSERT_FALSE(px.empty());
+        for (int x = 2; x < 400; x += 7)
+            for (int y : {10, 50, 90}) ASSERT_EQ(at(px, x, y), at(px, x, y + 200)) << "at " << x << ", " << y;
+    };
+    auto near = [&](const std::vector<std::uint8_t>& px, int x, std::array<int, 4> want) {
+        const auto got = at(px, x, 50);
+        for (int c = 0; c < 4; ++c) EXPECT_NEAR(got[c], want[c], 1) << "channel " << c << " at " << x;
+    };
+    auto px = frame();
+    same(px);
+    near(px, 50, {255, 128, 64, 255});  // a full texel is the tint itself
+    near(px, 150, {51, 128, 26, 255});  // an empty one leaves the ground
+
+    coverage->setPixel(1, 0, Color{0, 0, 0, 1});
+    twin->setPixel(1, 0, Color{1, 1, 1, 1});
+    px = frame();
+    same(px);
+    near(px, 150, {255, 128, 64, 255});
+}
+
 TEST(Screenshot, WithoutAContextReportsInsteadOfCrashing) {
     std::ostringstream err;
     EXPECT_TRUE(readPixels(16, 16).empty());

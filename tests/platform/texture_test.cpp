@@ -47,6 +47,31 @@ TEST(Texture, OutsideAccessAndBadSizesAreSafe) {
     EXPECT_NE(err.str().find("needs 8 bytes"), std::string::npos) << err.str();
 }
 
+TEST(Texture, ACoverageTextureIsWhiteWithOneByteOfAlphaATexel) {
+    std::ostringstream err;
+    const std::uint8_t alpha[6] = {0, 64, 255, 10, 20, 30};
+    auto t = Texture::fromCoverage(3, 2, alpha, err);
+    ASSERT_NE(t, nullptr) << err.str();
+    EXPECT_TRUE(t->isCoverage());
+    EXPECT_EQ(t->bytes().size(), 6u);
+    EXPECT_EQ(t->pixel(1, 0), Color::from255(255, 255, 255, 64));
+    EXPECT_EQ(t->pixel(2, 1), Color::from255(255, 255, 255, 30));
+    // Writes keep only the alpha, and still count as changes.
+    auto v = t->version();
+    t->setPixel(0, 1, Color::from255(10, 20, 30, 40));
+    EXPECT_EQ(t->pixel(0, 1), Color::from255(255, 255, 255, 40));
+    EXPECT_GT(t->version(), v);
+    v = t->version();
+    t->fill(Color::from255(0, 0, 0, 128));
+    EXPECT_EQ(t->pixel(2, 0), Color::from255(255, 255, 255, 128));
+    EXPECT_GT(t->version(), v);
+    EXPECT_EQ(t->bytes().size(), 6u);
+
+    EXPECT_EQ(Texture::fromCoverage(3, 3, alpha, err), nullptr);
+    EXPECT_NE(err.str().find("needs 9 bytes"), std::string::npos) << err.str();
+    EXPECT_FALSE(Texture(2, 2).isCoverage());
+}
+
 TEST(Texture, SolidIsOneByOneOfItsColour) {
     auto t = Texture::solid(Color::from255(30, 130, 30));
     EXPECT_EQ(t->width(), 1);

@@ -20,6 +20,7 @@
 #include "platform/render_components.hpp"
 #include "platform/resources.hpp"
 #include "state/zolt.hpp"
+#include "tests/vehicles/vehicle_world.hpp"
 #include "vehicles/player_hover_movement.hpp"
 #include "vehicles/player_tank_movement.hpp"
 
@@ -28,56 +29,20 @@ namespace {
 using engine::GameObject;
 using engine::Vec3;
 
-class DrivingWorld : public ::testing::Test {
+class DrivingWorld : public VehicleWorld {
 protected:
     void SetUp() override
     {
-        store = engine::PrefsStore::openInMemory();
-        engine::bindPrefs(store.get());
-        Zolt::resetToDefaults();
-        Zolt::InputLeft = -1; // nothing held until a test presses the pad
-        eng = std::make_unique<engine::Engine>(engine::Engine::Options{ZOLT_DATA_DIR, 1280, 720, 3});
-        setupGame(*eng);
-        GameObject* ground = eng->scene().createObject("ground");
-        ground->setPosition({0, -0.5f, 0});
-        ground->addComponent<engine::BoxCollider>()->size = {200, 1, 200};
-        eng->scene().wake(ground);
+        VehicleWorld::SetUp();
+        ground();
     }
-    void TearDown() override
-    {
-        eng->scene().clearAll();
-        eng.reset();
-        engine::bindPrefs(nullptr);
-        Zolt::resetToDefaults();
-    }
-    // A ramp like the map's, 1.6 high and 7 long, climbing along +z from z0, onto a flat top.
-    void rampAt(float z0)
-    {
-        GameObject* ramp = eng->scene().createObject("ramp");
-        ramp->setPosition({0, 0.8f - 0.05f, z0 + 3.5f});
-        ramp->addComponent<engine::MeshCollider>()->setMesh(std::make_shared<engine::Mesh>(engine::Mesh::wedge({6, 1.6f, 7})));
-        GameObject* top = eng->scene().createObject("top");
-        top->setPosition({0, 0.75f, z0 + 7 + 5});
-        top->addComponent<engine::BoxCollider>()->size = {6, 1.6f, 10};
-        eng->scene().wake(ramp);
-        eng->scene().wake(top);
-    }
+    // A ramp 6 wide onto a top 10 long.
+    void rampAt(float z0) { VehicleWorld::rampAt(z0, 6, 10); }
     GameObject* vehicle(const std::string& code, Vec3 at, Vec3 euler = Vec3(0))
     {
         GameObject* v = eng->resources().instantiate("prefabs/vehicle/" + code + "/playable", at, engine::eulerToQuat(euler));
         frames(1);
         return v;
-    }
-    // The battle camera rig with its camera, facing along the given heading.
-    GameObject* rig(float yaw)
-    {
-        GameObject* r = eng->scene().createObject("Camera_unit");
-        r->setEulerAngles({0, yaw, 0});
-        GameObject* cam = eng->scene().createObject("Main Camera", r);
-        cam->setTag("MainCamera");
-        cam->addComponent<engine::Camera>();
-        eng->scene().wake(r);
-        return r;
     }
     void frames(int n)
     {
@@ -89,9 +54,6 @@ protected:
     {
         return v->find(std::string("body/") + part)->getComponent<engine::Collider>()->material().dynamicFriction;
     }
-
-    std::unique_ptr<engine::PrefsStore> store;
-    std::unique_ptr<engine::Engine> eng;
 };
 
 } // namespace

@@ -25,6 +25,7 @@
 #include "platform/render_components.hpp"
 #include "platform/resources.hpp"
 #include "state/zolt.hpp"
+#include "tests/vehicles/vehicle_world.hpp"
 #include "vehicles/player_hover_gun.hpp"
 #include "vehicles/player_spider_movement.hpp"
 #include "vehicles/spider_leg_base.hpp"
@@ -41,55 +42,12 @@ using engine::Vec3;
 // One physics step per frame, so a test can count steps.
 constexpr float kStep = 0.02f;
 
-class SpiderWorld : public ::testing::Test {
+class SpiderWorld : public VehicleWorld {
 protected:
-    void SetUp() override
-    {
-        store = engine::PrefsStore::openInMemory();
-        engine::bindPrefs(store.get());
-        Zolt::resetToDefaults();
-        Zolt::InputLeft = -1;
-        eng = std::make_unique<engine::Engine>(engine::Engine::Options{ZOLT_DATA_DIR, 1280, 720, 3});
-        setupGame(*eng);
-    }
-    void TearDown() override
-    {
-        eng->scene().clearAll();
-        eng.reset();
-        engine::bindPrefs(nullptr);
-        Zolt::resetToDefaults();
-    }
-    void ground()
-    {
-        GameObject* g = eng->scene().createObject("ground");
-        g->setPosition({0, -0.5f, 0});
-        g->addComponent<engine::BoxCollider>()->size = {200, 1, 200};
-        eng->scene().wake(g);
-    }
-    // A ramp like the map's, 1.6 high and 7 long, climbing along +z from z0, onto a flat top.
-    void rampAt(float z0)
-    {
-        GameObject* ramp = eng->scene().createObject("ramp");
-        ramp->setPosition({0, 0.8f - 0.05f, z0 + 3.5f});
-        ramp->addComponent<engine::MeshCollider>()->setMesh(std::make_shared<engine::Mesh>(engine::Mesh::wedge({8, 1.6f, 7})));
-        GameObject* top = eng->scene().createObject("top");
-        top->setPosition({0, 0.75f, z0 + 7 + 10});
-        top->addComponent<engine::BoxCollider>()->size = {8, 1.6f, 20};
-        eng->scene().wake(ramp);
-        eng->scene().wake(top);
-    }
+    // A ramp 8 wide, for the walker's stance, onto a top 20 long.
+    void rampAt(float z0) { VehicleWorld::rampAt(z0, 8, 20); }
     // The battle camera rig facing along a heading, its camera carrying the sound source.
-    GameObject* rig(float yaw)
-    {
-        GameObject* r = eng->scene().createObject("Camera_unit");
-        r->setEulerAngles({0, yaw, 0});
-        GameObject* cam = eng->scene().createObject("Main Camera", r);
-        cam->setTag("MainCamera");
-        cam->addComponent<engine::Camera>();
-        cam->addComponent<engine::AudioSource>();
-        eng->scene().wake(r);
-        return r;
-    }
+    GameObject* rig(float yaw) { return VehicleWorld::rig(yaw, true); }
     GameObject* walker(Vec3 at, float yaw = 0)
     {
         GameObject* v = eng->resources().instantiate("prefabs/vehicle/px5/playable", at, engine::eulerToQuat({0, yaw, 0}));
@@ -112,9 +70,6 @@ protected:
     {
         return heightAboveGround(*v->getComponent<engine::Rigidbody>(), 20).value_or(99);
     }
-
-    std::unique_ptr<engine::PrefsStore> store;
-    std::unique_ptr<engine::Engine> eng;
 };
 
 // How the walker stands: the root this high above the ground, give or take a little.

@@ -1,0 +1,12 @@
+#pragma once
+// Puts a texture's pixels into the GL texture bound to GL_TEXTURE_2D, in the form the texture keeps
+// them: RGBA8, or for a coverage picture one red byte a texel read back as white with that alpha.
+namespace engine {
+
+class Texture;
+
+// A new image of the texture's size, or, when the bound image already has that size and form,
+// only new pixels into it. A texture whose bytes do not fill its size becomes one white texel.
+void uploadTexturePixels(const Texture& texture, bool sameSizeAsBound);
+
+} // namespace engine
