@@ -206,7 +206,9 @@ TEST_F(EngineTest, ASceneWhereNoBotDrivesGetsNoNavMeshAndSaysNothing)
         const std::string said = ::testing::internal::GetCapturedStderr();
         const bool routes = std::string(name) == "arena";
         ASSERT_EQ(eng->pathFinder().mesh() != nullptr, routes) << name << " after the other scene";
-        if (routes) EXPECT_GT(eng->pathFinder().mesh()->polygonCount(), 0);
+        if (routes) {
+            EXPECT_GT(eng->pathFinder().mesh()->polygonCount(), 0);
+        }
         EXPECT_EQ(said, "") << name;
     }
 }
