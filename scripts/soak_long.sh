@@ -4,9 +4,10 @@
 # the time is up; then it is asked to quit (SIGTERM) and ends through its ordinary shutdown.
 # Each scene's arrival is logged with the process's resident size, read from /proc, and at the
 # end the runner compares the size after the 5th scene load with the size after the 50th (or the
-# last) and looks for sanitizer reports. Not part of the test run. Under AddressSanitizer the
-# resident size climbs over the first twenty or so loads while its quarantine of freed memory
-# (256 MB) fills; the plain build shows the game's own figure.
+# last) and looks for sanitizer reports. Not part of the test run. AddressSanitizer holds freed
+# memory back in a quarantine before reusing it; at its usual 256 MB the resident size climbs over
+# the first twenty or so loads while that fills, so the runner keeps it at 16 MB, which still
+# catches a use of freed memory within the frame and leaves the game's own figure to read.
 #
 #   scripts/soak_long.sh [BUILD_DIR] [MINUTES]     # default: build-asan, 60
 #   SOAK_WINDOW=1 scripts/soak_long.sh build 15     # in the offscreen GL window instead of headless
@@ -59,7 +60,7 @@ export MESA_SHADER_CACHE_DISABLE=true SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null
 export XDG_CACHE_HOME="$out/cache"
 export LSAN_OPTIONS="suppressions=$src/tests/support/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1"
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:quarantine_size_mb=16}"
 # Mesa's driver stays loaded in a sanitized build, so its few kept bytes stay reachable (see
 # CMakeLists.txt); harmless in a plain build.
 if ldd "$bin" | grep -q libasan; then
