@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "app/game_setup.hpp"
+#include "bench/frame_timing.hpp"
 #include "flow/scene_loader.hpp"
 #include "flow/splash.hpp"
 #include "platform/engine.hpp"
@@ -36,61 +37,17 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double msSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
-
-// The CPU time of every thread of the process (the game's and the software rasteriser's): on a
-// machine shared with other work it tells the frame's own cost apart from the time spent waiting.
-double processCpuMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) * 1e-6;
-}
-
-// The game thread's own CPU time: a frame that makes something (a sound, a shader, a model) shows
-// here however busy the machine is.
-double threadCpuMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) * 1e-6;
-}
+using bench::Clock;
+using bench::msSince;
+using bench::percentile;
+using bench::processCpuMs;
+using bench::threadCpuMs;
 
 // ZOLT_BENCH_SECONDS shortens the battle, e.g. for a profiler.
 double battleSeconds()
 {
     const char* s = std::getenv("ZOLT_BENCH_SECONDS");
     return s && std::atof(s) > 0 ? std::atof(s) : 60.0;
-}
-
-// The real view, with the world and the GUI each timed to the end of their pixels.
-struct TimedView : engine::View {
-    engine::GlView view;
-    double worldMs = 0, guiMs = 0;
-    void renderWorld(engine::Scene& s, int w, int h) override
-    {
-        const auto t = Clock::now();
-        view.renderWorld(s, w, h);
-        glFinish();
-        worldMs = msSince(t);
-    }
-    void renderGui(engine::Gui& g, int w, int h) override
-    {
-        const auto t = Clock::now();
-        view.renderGui(g, w, h);
-        glFinish();
-        guiMs = msSince(t);
-    }
-};
-
-double percentile(std::vector<double> v, double p)
-{
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    const size_t i = std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5));
-    return v[i];
 }
 
 void battleMinute(benchmark::State& state, const char* scene)
@@ -109,8 +66,10 @@ void battleMinute(benchmark::State& state, const char* scene)
             engine::bindPrefs(nullptr);
             return;
         }
-        auto view = std::make_unique<TimedView>();
-        view->view.prepareShadersSoon(); // as the game window does, during the garage's first frames
+        engine::GlView gl;
+        gl.prepareShadersSoon(); // as the game window does, during the garage's first frames
+        auto view = std::make_unique<bench::TimedView>();
+        view->view = &gl;
         e.setView(view.get());
         const float dt = 1 / 60.f;
         auto frame = [&] {
@@ -168,7 +127,7 @@ void battleMinute(benchmark::State& state, const char* scene)
             state.counters["gui_median_ms"] = percentile(gui, 0.5);
             state.counters["cpu_median_ms"] = percentile(cpu, 0.5);
             state.counters["game_thread_max_ms"] = game.empty() ? 0 : *std::max_element(game.begin(), game.end());
-            state.counters["meshes"] = double(view->view.lastItems());
+            state.counters["meshes"] = double(gl.lastItems());
         }
         e.setView(nullptr);
         e.scene().clearAll();

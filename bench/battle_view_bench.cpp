@@ -5,10 +5,10 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
-#include <ctime>
 #include <iostream>
 
 #include "app/game_setup.hpp"
+#include "bench/frame_timing.hpp"
 #include "platform/engine.hpp"
 #include "platform/gl_view.hpp"
 #include "platform/prefs_store.hpp"
@@ -18,14 +18,7 @@
 
 namespace {
 
-// The CPU time of all the process's threads, the software rasteriser's included: steadier than the
-// wall clock on a machine shared with other work.
-double processCpuMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) * 1e-6;
-}
+using bench::processCpuMs;
 
 void frameOf(benchmark::State& state, const char* scene, bool withVehicles)
 {

@@ -2,11 +2,10 @@
 // frame, and one frame of the main screen with the player's vehicle in the showroom.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <ctime>
 #include <memory>
 #include <vector>
 
+#include "bench/frame_timing.hpp"
 #include "bench/offscreen_game.hpp"
 #include "platform/component.hpp"
 #include "platform/scene.hpp"
@@ -14,50 +13,9 @@
 namespace {
 
 using Menu = bench::OffscreenGame;
-using Clock = std::chrono::steady_clock;
-
-double msSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
-
-// The CPU time of every thread of the process (the game's and the software rasteriser's): on a
-// machine shared with other work it tells the frame's own cost apart from the time spent waiting.
-double processCpuMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) * 1e-6;
-}
-
-double median(std::vector<double> v)
-{
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-// The game's own view, with the world and the GUI each timed to the end of their pixels, in
-// wall-clock and in CPU time over all threads.
-struct TimedView : engine::View {
-    engine::GlView* view = nullptr;
-    double worldMs = 0, guiMs = 0, worldCpuMs = 0, guiCpuMs = 0;
-    void renderWorld(engine::Scene& s, int w, int h) override
-    {
-        const auto t = Clock::now();
-        const double cpu = processCpuMs();
-        view->renderWorld(s, w, h);
-        glFinish();
-        worldMs = msSince(t);
-        worldCpuMs = processCpuMs() - cpu;
-    }
-    void renderGui(engine::Gui& g, int w, int h) override
-    {
-        const auto t = Clock::now();
-        const double cpu = processCpuMs();
-        view->renderGui(g, w, h);
-        glFinish();
-        guiMs = msSince(t);
-        guiCpuMs = processCpuMs() - cpu;
-    }
-};
+using bench::median;
+using bench::processCpuMs;
+using bench::TimedView;
 
 void BM_MenuLoadToFirstFrame(benchmark::State& state)
 {
