@@ -4,6 +4,7 @@
 // (for a look) and keeps its pixels for checks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +14,10 @@
 #include <vector>
 
 #include "platform/gl_view.hpp"
+#include "platform/physics_components.hpp"
+#include "platform/render_components.hpp"
+#include "platform/resources.hpp"
+#include "platform/scene.hpp"
 #include "platform/screenshot.hpp"
 #include "platform/window.hpp"
 #include "tests/battle/battle_fixture.hpp"
@@ -50,7 +55,34 @@ protected:
     }
     static std::filesystem::path outDir() { return test_support::testOutDir("zolt_test_out"); }
 
+    // A wide patch of arena ground in one colour, its top at y = 0, and the main camera over it.
+    void groundUnderCamera(engine::Color color)
+    {
+        const engine::Vec3 size(300, 1, 300);
+        engine::GameObject* ground = eng->scene().createObject("ground");
+        ground->setPosition({0, -0.5f, 0});
+        ground->addComponent<engine::BoxCollider>()->size = size;
+        auto* r = ground->addComponent<engine::MeshRenderer>();
+        r->setMesh(eng->resources().shapeMesh("box", size));
+        r->material().color = color;
+        eng->scene().wake(ground);
+        cam = eng->scene().createObject("cam");
+        cam->setTag("MainCamera");
+        camera = cam->addComponent<engine::Camera>();
+        eng->scene().wake(cam);
+    }
+    // The colour the last frame shows at a world point (the read-back starts at the top row).
+    engine::Color at(engine::Vec3 world) const
+    {
+        const engine::Vec3 s = camera->worldToScreenPoint(world);
+        const int x = std::clamp(int(s.x), 0, W - 1), y = std::clamp(H - 1 - int(s.y), 0, H - 1);
+        const std::uint8_t* px = &pixels[(size_t(y) * W + size_t(x)) * 4];
+        return engine::Color::from255(px[0], px[1], px[2]);
+    }
+
     std::unique_ptr<engine::Window> window;
     std::unique_ptr<engine::GlView> view;
     std::vector<std::uint8_t> pixels;
+    engine::GameObject* cam = nullptr;
+    engine::Camera* camera = nullptr;
 };

@@ -27,31 +27,12 @@ protected:
     {
         BattleGlFixture::SetUp();
         if (IsSkipped()) return;
-        // A patch of red-brown arena ground under a camera.
-        engine::GameObject* ground = eng->scene().createObject("ground");
-        ground->setPosition({0, -0.5f, 0});
-        ground->addComponent<engine::BoxCollider>()->size = engine::Vec3(300, 1, 300);
-        auto* r = ground->addComponent<engine::MeshRenderer>();
-        r->setMesh(eng->resources().shapeMesh("box", engine::Vec3(300, 1, 300)));
-        r->material().color = engine::Color::from255(150, 100, 78);
-        eng->scene().wake(ground);
-        cam = eng->scene().createObject("cam");
-        cam->setTag("MainCamera");
-        camera = cam->addComponent<engine::Camera>();
-        eng->scene().wake(cam);
+        groundUnderCamera(engine::Color::from255(150, 100, 78)); // red-brown arena ground
     }
     void look(engine::Vec3 from, engine::Vec3 at)
     {
         cam->setPosition(from);
         cam->lookAt(at);
-    }
-    // The colour the last frame shows at a world point (the read-back starts at the top row).
-    engine::Color at(engine::Vec3 world) const
-    {
-        const engine::Vec3 s = camera->worldToScreenPoint(world);
-        const int x = std::clamp(int(s.x), 0, W - 1), y = std::clamp(H - 1 - int(s.y), 0, H - 1);
-        const std::uint8_t* px = &pixels[(size_t(y) * W + size_t(x)) * 4];
-        return engine::Color::from255(px[0], px[1], px[2]);
     }
     engine::GameObject* vehicle(const std::string& path, int team, engine::Vec3 pos, float yaw)
     {
@@ -72,9 +53,6 @@ protected:
         eng->resources().instantiate("prefabs/gunFire", from->position(), from->rotation());
         eng->resources().instantiate("prefabs/explosion", hit, engine::Quat(1, 0, 0, 0));
     }
-
-    engine::GameObject* cam = nullptr;
-    engine::Camera* camera = nullptr;
 };
 
 bool fiery(engine::Color c) { return c.r > 0.6f && c.r > c.b + 0.25f; }

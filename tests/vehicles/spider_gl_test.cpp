@@ -30,33 +30,12 @@ protected:
     {
         BattleGlFixture::SetUp();
         if (IsSkipped()) return;
-        engine::GameObject* ground = eng->scene().createObject("ground");
-        ground->setPosition({0, -0.5f, 0});
-        ground->addComponent<engine::BoxCollider>()->size = Vec3(300, 1, 300);
-        auto* r = ground->addComponent<engine::MeshRenderer>();
-        r->setMesh(eng->resources().shapeMesh("box", Vec3(300, 1, 300)));
-        r->material().color = kGround;
-        eng->scene().wake(ground);
+        groundUnderCamera(kGround);
         // The rig only gives the walker its heading (+z); the camera stands apart from it.
         engine::GameObject* rig = eng->scene().createObject("Camera_unit");
         eng->scene().wake(rig);
-        cam = eng->scene().createObject("cam");
-        cam->setTag("MainCamera");
-        camera = cam->addComponent<engine::Camera>();
-        eng->scene().wake(cam);
     }
     engine::Vec3 screen(Vec3 world) const { return camera->worldToScreenPoint(world); }
-    // The colour the last frame shows at a world point (the read-back starts at the top row).
-    engine::Color at(Vec3 world) const
-    {
-        const Vec3 s = screen(world);
-        const int x = std::clamp(int(s.x), 0, W - 1), y = std::clamp(H - 1 - int(s.y), 0, H - 1);
-        const std::uint8_t* px = &pixels[(size_t(y) * W + size_t(x)) * 4];
-        return engine::Color::from255(px[0], px[1], px[2]);
-    }
-
-    engine::GameObject* cam = nullptr;
-    engine::Camera* camera = nullptr;
 };
 
 bool isGround(engine::Color c)
