@@ -126,6 +126,7 @@ namespace engine {
 template <class T> T* GameObject::addComponent()
 {
     auto c = std::make_unique<T>();
+    c->m_hooks = hooksOf<T>();
     T* raw = c.get();
     adoptComponent(std::move(c));
     return raw;
