@@ -102,6 +102,7 @@ private:
         std::vector<GameObject*> list;
     };
     uint64_t m_objectsVersion = 1;
+    uint64_t m_poseClock = 0; // the clock of the objects' local and scale stamps
     mutable std::map<std::string, TagList, std::less<>> m_byTag;
     const std::vector<GameObject*>& tagged(std::string_view tag) const;
     std::vector<std::pair<GameObject*, float>> m_pendingObjectDestroys;
