@@ -27,6 +27,7 @@ void ai_gun::start()
     // The difficulty is read once; each gun draws its own reaction time from its bot's stream.
     const ai::GunTuning t = ai::gunTuning(Zolt::game_diff, hover());
     auto* m = movement();
+    m_sightPhase = m ? m->botNumber() : 0;
     engine::RandomStream& rnd = m ? m->random() : engine().random(engine::stream::bot(0));
     TimeToFire = rnd.range(t.reactionMin, t.reactionMax);
     if (hover()) gunPrecision = t.tolerance;
@@ -51,16 +52,26 @@ void ai_gun::getEnemyTarget()
     target = ai::enemyTarget(scene(), stats->vehicleTeam, look->position(), gunPosition(), &stats->gameObject());
 }
 
+bool ai_gun::looksNow()
+{
+    const long long slot = ai::sightSlot(engine().time().fixedStepCount, m_sightPhase);
+    const engine::GameObject* held = target.get();
+    const bool gone = target != engine::ObjectHandle() && (!held || !ai::inPlay(*held));
+    if (!ai::looksAgain(m_sightSlot, slot, gone)) return false;
+    m_sightSlot = slot;
+    return true;
+}
+
 void ai_gun::update()
 {
     if (!ready) return;
-    getEnemyTarget();
-    auto* m = movement();
+    if (looksNow()) getEnemyTarget();
+    // The driving is looked up through the model only when it has something to answer.
     if (target && !hastarget) {
-        if (m) m->newTargetResponse();
+        if (auto* m = movement()) m->newTargetResponse();
         hastarget = true;
     } else if (!target && hastarget) {
-        if (m) m->targetLostResponse();
+        if (auto* m = movement()) m->targetLostResponse();
         hastarget = false;
     }
 }
@@ -85,6 +96,12 @@ void ai_gun::triggerPressed()
     engine::GameObject* from = muzzle();
     auto* stats = ownStats();
     if (!t || !readyToFire || !from || !stats) return;
+    // The target was seen at the gun's last look, up to a tenth of a second ago: a shot never
+    // goes through a wall that has come between them since. The gun looks again next frame.
+    if (!ai::inSight(from->position(), *t, &stats->gameObject())) {
+        m_sightSlot = -1;
+        return;
+    }
 
     if (auto* hit = t->getComponent<vehicle_stats>()) hit->applyDamage(stats->damage, stats);
 

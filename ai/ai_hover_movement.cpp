@@ -47,6 +47,16 @@ void AI_hover_movement::setEngineParticles(bool activ)
     }
 }
 
+const AI_hover_gun* AI_hover_movement::gun()
+{
+    // Looked up through the whole model once, not in every step.
+    if (const engine::GameObject* o = m_gunObject.get())
+        if (const auto* g = o->getComponent<AI_hover_gun>()) return g;
+    const AI_hover_gun* g = gameObject().getComponentInChildren<AI_hover_gun>();
+    m_gunObject = g ? &g->gameObject() : nullptr;
+    return g;
+}
+
 void AI_hover_movement::fixedUpdate()
 {
     auto* rb = body();
@@ -55,7 +65,7 @@ void AI_hover_movement::fixedUpdate()
     const ai::BodyPose pose{gameObject().position(), gameObject().forward(), gameObject().right()};
 
     // The nose follows the gun's target, else the way ahead.
-    const AI_hover_gun* gun = gameObject().getComponentInChildren<AI_hover_gun>();
+    const AI_hover_gun* gun = this->gun();
     const engine::GameObject* target = gun ? gun->target.get() : nullptr;
     if (target || !path.empty()) {
         steer = ai::hoverSteer(pose, target ? target->position() : path.front());

@@ -3,6 +3,9 @@
 // the enemy its gun holds, floats on a springy lift and leans into the slide.
 #include "ai/ai_movement.hpp"
 #include "ai/ai_rules.hpp"
+#include "platform/object_handle.hpp"
+
+class AI_hover_gun;
 
 class AI_hover_movement : public ai_movement {
 public:
@@ -24,4 +27,8 @@ protected:
     bool wayBlocked() override;
     const char* engineClip() const override { return "sfx/hover"; }
     float arrival() const override { return ai::arrivalDistance(true, ""); }
+
+private:
+    const AI_hover_gun* gun();
+    engine::ObjectHandle m_gunObject; // the part that carries the gun, once found
 };

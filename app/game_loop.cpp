@@ -17,6 +17,7 @@
 #include "platform/desktop.hpp"
 #include "platform/engine.hpp"
 #include "platform/gl_view.hpp"
+#include "platform/gui.hpp"
 #include "platform/input.hpp"
 #include "platform/prefs_store.hpp"
 #include "platform/screenshot.hpp"
@@ -168,6 +169,9 @@ int runGame(const Options& o)
     std::unique_ptr<engine::VirtualPad> pad;
     if (screen.desktop) host.pad = (pad = std::make_unique<engine::VirtualPad>()).get();
     if (!screen.desktop) {
+        // Nothing headless is shown but the screenshots; the controls are still recorded, so
+        // `press`, `where`, `expect text` and the dumps read them as ever.
+        if (!script || !script->takesScreenshots()) e.gui().setDrawing(false);
         host.resize = [&e](int width, int height) { e.setScreenSize(width, height); };
         std::signal(SIGINT, onStopSignal);
         std::signal(SIGTERM, onStopSignal);

@@ -273,6 +273,12 @@ constexpr int kScriptFinger = 100;
 
 } // namespace
 
+bool Script::takesScreenshots() const
+{
+    return std::any_of(m_commands.begin(), m_commands.end(),
+                       [](const Command& c) { return !c.words.empty() && c.words[0] == "screenshot"; });
+}
+
 Script::Status Script::tick(engine::Engine& e, const Host& host)
 {
     auto& input = e.input();

@@ -43,6 +43,9 @@ public:
 
     enum class Status { Running, Finished, Failed };
 
+    // Whether any line takes a screenshot: only then does a headless run draw its GUI.
+    bool takesScreenshots() const;
+
     // Called once per frame before the engine runs it: feeds input, checks expectations.
     Status tick(engine::Engine& engine, const Host& host);
     // Called once per frame after the engine has run it (screenshots see that frame).

@@ -10,6 +10,7 @@
 #include "flow/splash.hpp"
 #include "platform/asset_root.hpp"
 #include "platform/engine.hpp"
+#include "platform/gui.hpp"
 #include "platform/input.hpp"
 #include "platform/prefs_store.hpp"
 #include "platform/scene.hpp"
@@ -40,6 +41,7 @@ SimBattle playBattle(const BattleSetup& setup)
 
     engine::Engine e({engine::assetRoot(), 1280, 720, setup.seed});
     setupGame(e, GameSettings{true});
+    e.gui().setDrawing(false); // nobody sees a simulated battle
     // The player's progress is never read or written: a fresh store in memory, gone with the run.
     auto store = engine::PrefsStore::openInMemory();
     engine::bindPrefs(store.get());

@@ -28,6 +28,7 @@
 #include "flow/splash.hpp"
 #include "platform/engine.hpp"
 #include "platform/game_object.hpp"
+#include "platform/gui.hpp"
 #include "platform/input.hpp"
 #include "platform/physics_bridge.hpp"
 #include "platform/physics_components.hpp"
@@ -66,6 +67,7 @@ struct Game {
         engine::bindPrefs(store.get());
         eng = std::make_unique<engine::Engine>(engine::Engine::Options{ZOLT_DATA_DIR, 1280, 720, seed});
         setupGame(*eng, GameSettings{autopilot});
+        eng->gui().setDrawing(false); // as `zolt --headless` with no screenshot
         Zolt::resetToDefaults();
     }
     ~Game()

@@ -1,6 +1,7 @@
 #pragma once
 // The base of every piece of game behaviour. The engine calls the hooks below in the
 // frame order written down in engine.hpp; delayed calls are scheduled by name.
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -14,6 +15,16 @@ class Scene;
 class Engine;
 class Collider;
 struct Collision;
+
+// The per-frame hooks a component type gives a body of its own; the scene's passes visit only
+// the components that do, not the thousands of map pieces that never act in a frame.
+enum HookBits : unsigned char {
+    kHookUpdate = 1,
+    kHookFixedUpdate = 2,
+    kHookLateUpdate = 4,
+    kHookOnGUI = 8,
+    kAllHooks = 15,
+};
 
 class Component {
 public:
@@ -99,6 +110,8 @@ private:
     bool m_started = false;
     bool m_enabledCalled = false; // onEnable has run and onDisable not since
     bool m_destroyed = false;
+    unsigned char m_hooks = kAllHooks; // a type whose hooks are unknown gets every pass
+    uint64_t m_order = 0;              // place in the scene's creation order
     struct Callable {
         std::string name;
         Method method;
@@ -119,5 +132,18 @@ struct UnknownMethod : std::logic_error {
     declareCallable(#member, &std::remove_reference_t<decltype(*this)>::member)
 
 namespace engine {
+
+// The hooks T (or a base between it and Component) overrides: the member's type names the class
+// that declares it.
+template <class T> constexpr unsigned char hooksOf()
+{
+    using Plain = void (Component::*)();
+    unsigned char h = 0;
+    if constexpr (!std::is_same_v<decltype(&T::update), Plain>) h |= kHookUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::fixedUpdate), Plain>) h |= kHookFixedUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::lateUpdate), Plain>) h |= kHookLateUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::onGUI), Plain>) h |= kHookOnGUI;
+    return h;
+}
 
 } // namespace engine

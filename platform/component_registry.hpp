@@ -79,7 +79,11 @@ public:
     template <class T> FieldTable& add(const std::string& name)
     {
         m_names[std::type_index(typeid(T))] = name;
-        return addFactory(name, [] { return std::make_unique<T>(); });
+        return addFactory(name, [] {
+            auto c = std::make_unique<T>();
+            c->m_hooks = hooksOf<T>();
+            return c;
+        });
     }
     // The registered name of a component's type ("" when it was never registered).
     std::string nameOf(const Component& c) const;

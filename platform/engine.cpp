@@ -165,7 +165,7 @@ void Engine::fixedStep()
 {
     m_time.deltaTime = m_time.fixedDeltaTime;
     m_scene.runStarts();
-    m_scene.forEachLive([](Component& c) { c.fixedUpdate(); });
+    m_scene.runPass(kHookFixedUpdate);
     m_physics->step(m_time.fixedDeltaTime);
     ++m_time.fixedStepCount;
 }
@@ -183,7 +183,7 @@ void Engine::guiPass()
         pointers.push_back(p);
     }
     m_gui->beginPass(m_width, m_height, pointers, m_time.unscaledDeltaTime > 0 ? m_time.unscaledDeltaTime : 1 / 60.f);
-    m_scene.forEachLive([](Component& c) { c.onGUI(); });
+    m_scene.runPass(kHookOnGUI);
     m_gui->endPass();
 }
 
@@ -211,14 +211,14 @@ void Engine::frame(float unscaledDt)
     m_time.deltaTime = scaled;
     m_time.time += scaled;
     m_scene.runStarts();
-    m_scene.forEachLive([](Component& c) { c.update(); });
+    m_scene.runPass(kHookUpdate);
     m_paths->update();
 
     // 4. delayed calls.
     m_scheduler.run(m_time.time);
 
     // 5. lateUpdate.
-    m_scene.forEachLive([](Component& c) { c.lateUpdate(); });
+    m_scene.runPass(kHookLateUpdate);
     // The ears ride with the main camera, so sounds placed in the world roll off from where the
     // player looks, not from the map's origin.
     if (const Camera* cam = Camera::mainIn(m_scene))

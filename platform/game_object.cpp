@@ -120,6 +120,8 @@ void GameObject::setParent(GameObject* parent, bool keepWorld)
         setPosition(wp);
         setRotation(wr);
     }
+    stampLocal();
+    stampScale(m_localStamp); // the scales above it are others now
     touchPose();
 }
 
@@ -152,6 +154,14 @@ GameObject* GameObject::root()
 
 // --- transform ---------------------------------------------------------------------------
 
+void GameObject::stampLocal() { m_localStamp = ++m_scene->m_poseClock; }
+
+void GameObject::stampScale(uint64_t stamp)
+{
+    m_scaleStamp = stamp;
+    for (auto* ch : m_children) ch->stampScale(stamp);
+}
+
 void GameObject::touchPose()
 {
     ++m_poseVersion;
@@ -161,18 +171,22 @@ void GameObject::touchPose()
 void GameObject::setLocalPosition(Vec3 p)
 {
     m_localPosition = p;
+    stampLocal();
     touchPose();
 }
 
 void GameObject::setLocalRotation(Quat q)
 {
     m_localRotation = glm::normalize(q);
+    stampLocal();
     touchPose();
 }
 
 void GameObject::setLocalScale(Vec3 s)
 {
     m_localScale = s;
+    stampLocal();
+    stampScale(m_localStamp);
     touchPose();
 }
 

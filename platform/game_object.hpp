@@ -83,6 +83,11 @@ public:
 
     // Bumped whenever this object's pose changes; the physics bridge reads it to stay in step.
     uint64_t poseVersion() const { return m_poseVersion; }
+    // When this object's own place under its parent last changed (its local pose or its parent),
+    // and when its scale or an ancestor's last changed, on one clock of the scene that only runs
+    // forward: a part whose stamps up to its body are older than a mark has not moved on the body.
+    uint64_t localStamp() const { return m_localStamp; }
+    uint64_t scaleStamp() const { return m_scaleStamp; }
 
     // --- components ------------------------------------------------------------------
     // Adds a component of a registered type by its type name; nullptr for an unknown type.
@@ -100,6 +105,8 @@ private:
     friend class Scene;
     void adoptComponent(std::unique_ptr<Component> c);
     void touchPose();
+    void stampLocal();
+    void stampScale(uint64_t stamp);
 
     Scene* m_scene;
     uint32_t m_slot = 0; // this object's place in the handle table
@@ -114,6 +121,8 @@ private:
     Quat m_localRotation{1, 0, 0, 0};
     Vec3 m_localScale{1};
     uint64_t m_poseVersion = 0;
+    uint64_t m_localStamp = 0;
+    uint64_t m_scaleStamp = 0;
     std::vector<std::unique_ptr<Component>> m_components;
 };
 
@@ -126,6 +135,7 @@ namespace engine {
 template <class T> T* GameObject::addComponent()
 {
     auto c = std::make_unique<T>();
+    c->m_hooks = hooksOf<T>();
     T* raw = c.get();
     adoptComponent(std::move(c));
     return raw;

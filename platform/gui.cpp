@@ -182,8 +182,12 @@ void Gui::beginPass(int screenW, int screenH, std::span<const Pointer> pointers,
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = ImVec2(static_cast<float>(std::max(screenW, 0)), static_cast<float>(std::max(screenH, 0)));
     io.DeltaTime = (dt > 0.f && std::isfinite(dt)) ? dt : 1.f / 60.f;
-    ImGui::NewFrame();
-    m_drawList = ImGui::GetBackgroundDrawList();
+    if (m_drawing) {
+        ImGui::NewFrame();
+        m_drawList = ImGui::GetBackgroundDrawList();
+    } else {
+        m_drawList = nullptr;
+    }
     m_onTop = false;
     m_hasDrawData = false;
     m_keepAlive.clear();
@@ -200,10 +204,12 @@ void Gui::endPass() {
         *m_log << "gui: endPass without beginPass is ignored\n";
         return;
     }
-    ImGui::SetCurrentContext(m_ctx);
-    ImGui::Render();
-    m_drawData = ImGui::GetDrawData();
-    m_hasDrawData = true;
+    if (m_drawList) {
+        ImGui::SetCurrentContext(m_ctx);
+        ImGui::Render();
+        m_drawData = ImGui::GetDrawData();
+        m_hasDrawData = true;
+    }
     m_drawList = nullptr;
     m_inPass = false;
 
@@ -263,10 +269,11 @@ Gui::Background Gui::drawBackground(const Rect& r, const GUIStyle& style, float 
     if (tex->width() == 1 && tex->height() == 1) {
         // Read now: screens recolour the same 1×1 texture before the next control.
         bg.recorded = tex->pixel(0, 0);
-        m_drawList->AddRectFilled(lo(r), hi(r), tinted(bg.recorded, shade));
+        if (m_drawList) m_drawList->AddRectFilled(lo(r), hi(r), tinted(bg.recorded, shade));
         return bg;
     }
     bg.recorded = {1, 1, 1, 1};
+    if (!m_drawList) return bg;
     m_keepAlive.push_back(style.background);
     const float tw = static_cast<float>(tex->width()), th = static_cast<float>(tex->height());
     // Nine slices: the border strips keep their texel size, the middle stretches.
@@ -289,7 +296,7 @@ Gui::Background Gui::drawBackground(const Rect& r, const GUIStyle& style, float 
 }
 
 void Gui::drawText(const Rect& r, std::string_view text, const GUIStyle& style) {
-    if (text.empty() || r.width <= 0 || r.height <= 0) return;
+    if (!m_drawList || text.empty() || r.width <= 0 || r.height <= 0) return;
     const float size = static_cast<float>(effectiveSize(style));
     ImFont* font = pickFont(effectiveSize(style));
     const float scale = size / font->FontSize;
@@ -331,7 +338,7 @@ void Gui::drawText(const Rect& r, std::string_view text, const GUIStyle& style) 
 
 void Gui::drawImage(const Rect& r, const Texture& image, const GUIStyle& style, ScaleMode mode) {
     const Rect c = inset(r, style);
-    if (c.width <= 0 || c.height <= 0) return;
+    if (!m_drawList || c.width <= 0 || c.height <= 0) return;
     Rect d = c;
     if (mode == ScaleMode::ScaleToFit) {
         const float k = std::min(c.width / image.width(), c.height / image.height());
@@ -473,7 +480,7 @@ std::vector<std::string> Gui::texts() const {
 void Gui::setOnTop(bool onTop)
 {
     m_onTop = onTop;
-    if (m_inPass) m_drawList = onTop ? ImGui::GetForegroundDrawList() : ImGui::GetBackgroundDrawList();
+    if (m_inPass && m_drawList) m_drawList = onTop ? ImGui::GetForegroundDrawList() : ImGui::GetBackgroundDrawList();
 }
 
 } // namespace engine

@@ -73,6 +73,10 @@ public:
     void endPass();
     // Controls drawn outside a pass are ignored with a message.
     bool inPass() const { return m_inPass; }
+    // A run that never shows its screen (headless, no screenshot) switches the drawing off: each
+    // pass still records its controls and fires its buttons, but builds no draw lists.
+    void setDrawing(bool on) { m_drawing = on; }
+    bool drawing() const { return m_drawing; }
 
     // A panel with text.
     void box(Rect r, std::string_view text, const GUIStyle& style);
@@ -141,6 +145,7 @@ private:
     std::vector<int> m_bakedSizes;
     GUIStyle m_box, m_button, m_label;
     bool m_inPass = false;
+    bool m_drawing = true;
     bool m_onTop = false;
     bool m_hasDrawData = false;
     bool m_warnedOutside = false;

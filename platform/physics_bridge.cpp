@@ -32,6 +32,15 @@ namespace {
 
 Pose worldPose(const GameObject& o) { return {o.position(), o.rotation()}; }
 
+// The newest stamp between a collider's object and its body's: above the last push's, the collider
+// may sit elsewhere on the body. The body's own moves (each step's pull, a hover's lean) leave it.
+uint64_t placeOnBody(const GameObject& part, const GameObject& body)
+{
+    uint64_t s = part.scaleStamp();
+    for (const GameObject* o = &part; o && o != &body; o = o->parent()) s = std::max(s, o->localStamp());
+    return s;
+}
+
 Rigidbody* owningBody(const Collider& c)
 {
     for (const GameObject* o = &c.gameObject(); o; o = o->parent())
@@ -105,7 +114,8 @@ void PhysicsBridge::addCollider(Collider& c)
         return;
     }
     m_world.setFrictionCombine(c.m_id, c.m_material.frictionCombine);
-    c.m_syncedPose = c.gameObject().poseVersion();
+    // A piece of the map follows its object's pose; a part of a body only its place on the body.
+    c.m_syncedPose = rb ? placeOnBody(c.gameObject(), rb->gameObject()) : c.gameObject().poseVersion();
     m_colliders[c.m_id] = &c;
     if (rb) rb->m_colliders.push_back(&c);
 }
@@ -134,9 +144,15 @@ void PhysicsBridge::pushPoses()
     }
     for (auto& [id, c] : m_colliders) {
         const GameObject& o = c->gameObject();
+        if (c->m_body) {
+            const uint64_t place = placeOnBody(o, c->m_body->gameObject());
+            if (place == c->m_syncedPose) continue;
+            m_world.setColliderLocalPose(id, colliderLocalPose(*c));
+            c->m_syncedPose = place;
+            continue;
+        }
         if (o.poseVersion() == c->m_syncedPose) continue;
-        if (c->m_body) m_world.setColliderLocalPose(id, colliderLocalPose(*c));
-        else m_world.setStaticColliderPose(id, colliderLocalPose(*c));
+        m_world.setStaticColliderPose(id, colliderLocalPose(*c));
         c->m_syncedPose = o.poseVersion();
     }
 }
@@ -149,9 +165,7 @@ void PhysicsBridge::pullPoses()
         const Pose p = m_world.bodyPose(id);
         o.setPosition(p.position);
         o.setRotation(p.rotation);
-        rb->m_syncedPose = o.poseVersion();
-        // The body's own write moves its colliders' objects too; that is no move by hand.
-        for (Collider* c : rb->m_colliders) c->m_syncedPose = c->gameObject().poseVersion();
+        rb->m_syncedPose = o.poseVersion(); // its colliders keep their place on it (see pushPoses)
     }
 }
 

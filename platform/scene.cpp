@@ -20,7 +20,17 @@ GameObject* Scene::createObject(std::string name, GameObject* parent)
 
 void Scene::registerComponent(Component* c)
 {
+    c->m_order = m_nextOrder++;
     m_components.push_back(c);
+    m_unstarted.push_back(c);
+    ++m_componentsVersion;
+}
+
+void Scene::dropErased()
+{
+    // Called right after destroyed components left m_components, while they still exist.
+    std::erase_if(m_unstarted, [](Component* c) { return c->m_destroyed; });
+    ++m_erasures;
     ++m_componentsVersion;
 }
 
@@ -129,26 +139,88 @@ std::vector<GameObject*> Scene::roots() const
     return out;
 }
 
-void Scene::runStarts()
+size_t Scene::after(const std::vector<Component*>& list, uint64_t order)
 {
-    const size_t n = m_components.size();
-    for (size_t i = 0; i < n && i < m_components.size(); ++i) {
-        Component* c = m_components[i];
-        if (!c->m_started && c->m_awoken && c->isActiveAndEnabled()) {
-            c->m_started = true;
-            c->start();
-        }
-    }
+    return size_t(std::upper_bound(list.begin(), list.end(), order,
+                                   [](uint64_t o, const Component* c) { return o < c->m_order; }) -
+                  list.begin());
 }
 
-void Scene::forEachLive(const std::function<void(Component&)>& hook)
+namespace {
+int hookIndex(HookBits hook)
 {
+    switch (hook) {
+    case kHookUpdate: return 0;
+    case kHookFixedUpdate: return 1;
+    case kHookLateUpdate: return 2;
+    default: return 3;
+    }
+}
+} // namespace
+
+void Scene::runStarts()
+{
+    // Components created by a start wait for the next round, as those of any other pass do.
+    const uint64_t limit = m_nextOrder;
+    uint64_t erasures = m_erasures;
+    bool started = false;
+    for (size_t i = 0; i < m_unstarted.size();) {
+        Component* c = m_unstarted[i];
+        const uint64_t order = c->m_order;
+        if (order >= limit) break;
+        if (!c->m_started && c->m_awoken && c->isActiveAndEnabled()) {
+            c->m_started = true;
+            started = true;
+            c->start();
+        }
+        if (m_erasures != erasures) { // a failed build took components out meanwhile
+            erasures = m_erasures;
+            i = after(m_unstarted, order);
+        } else {
+            ++i;
+        }
+    }
+    if (started) std::erase_if(m_unstarted, [](Component* c) { return c->m_started; });
+}
+
+void Scene::refreshHookLists()
+{
+    if (m_hookListsVersion == m_componentsVersion) return;
+    for (auto& list : m_hookLists) list.clear();
+    for (Component* c : m_components)
+        for (int k = 0; k < 4; ++k)
+            if (c->m_hooks & (1u << k)) m_hookLists[k].push_back(c);
+    m_hookListsVersion = m_componentsVersion;
+}
+
+void Scene::runPass(HookBits hook)
+{
+    static_assert(kHookUpdate == 1 && kHookFixedUpdate == 2 && kHookLateUpdate == 4 && kHookOnGUI == 8);
+    refreshHookLists();
+    const std::vector<Component*>& list = m_hookLists[hookIndex(hook)];
     // Components created during the pass wait for the next one (a failed prefab build may also
-    // drop its own never-woken components from the list meanwhile).
-    const size_t n = m_components.size();
-    for (size_t i = 0; i < n && i < m_components.size(); ++i) {
-        Component* c = m_components[i];
-        if (c->m_started && c->m_enabled && !c->m_destroyed && c->m_object->activeInHierarchy()) hook(*c);
+    // drop its own never-woken components from the lists meanwhile).
+    const uint64_t limit = m_nextOrder;
+    uint64_t erasures = m_erasures;
+    for (size_t i = 0; i < list.size();) {
+        Component* c = list[i];
+        const uint64_t order = c->m_order;
+        if (order >= limit) break;
+        if (c->m_started && c->m_enabled && !c->m_destroyed && c->m_object->activeInHierarchy()) {
+            switch (hook) {
+            case kHookUpdate: c->update(); break;
+            case kHookFixedUpdate: c->fixedUpdate(); break;
+            case kHookLateUpdate: c->lateUpdate(); break;
+            default: c->onGUI(); break;
+            }
+        }
+        if (m_erasures != erasures) {
+            erasures = m_erasures;
+            refreshHookLists();
+            i = after(list, order);
+        } else {
+            ++i;
+        }
     }
 }
 
@@ -177,7 +249,7 @@ void Scene::destroyNow(GameObject* obj)
     std::erase_if(m_kept, [&](GameObject* k) { return k == obj; });
     // Drop the components from the pass lists, then the objects themselves.
     std::erase_if(m_components, [](Component* c) { return c->m_destroyed; });
-    ++m_componentsVersion;
+    dropErased();
     std::erase_if(m_objects, [&](const std::unique_ptr<GameObject>& o) {
         return std::find(subtree.begin(), subtree.end(), o.get()) != subtree.end();
     });
@@ -196,7 +268,7 @@ void Scene::flushDestroys(float now)
             auto& list = c->m_object->m_components;
             Component* raw = c;
             std::erase_if(m_components, [&](Component* x) { return x == raw; });
-            ++m_componentsVersion;
+            dropErased();
             std::erase_if(list, [&](const std::unique_ptr<Component>& p) { return p.get() == raw; });
             any = true;
         }

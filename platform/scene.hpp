@@ -52,7 +52,9 @@ public:
 
     // --- the engine's passes -------------------------------------------------------------
     void runStarts();
-    void forEachLive(const std::function<void(Component&)>& hook);
+    // Calls one hook (kHookUpdate, kHookFixedUpdate, kHookLateUpdate or kHookOnGUI) on every live
+    // component whose type has it, in creation order; components made during the pass wait.
+    void runPass(HookBits hook);
     void flushDestroys(float now);
     // Destroys everything not kept on load, at once (used by scene switches and shutdown).
     void clearForLoad();
@@ -72,6 +74,10 @@ private:
     void destroyNow(GameObject* obj);
     void destroyComponentNow(Component* c);
     void collectSubtree(GameObject* obj, std::vector<GameObject*>& out);
+    void refreshHookLists();
+    // The first entry of a list in creation order that came after `order`.
+    static size_t after(const std::vector<Component*>& list, uint64_t order);
+    void dropErased();
 
     Engine* m_engine;
     std::vector<std::unique_ptr<GameObject>> m_objects;
@@ -81,6 +87,13 @@ private:
         std::vector<Component*> list;
     };
     uint64_t m_componentsVersion = 1; // moves on whenever m_components changes
+    uint64_t m_nextOrder = 1;         // the creation order of the next component
+    uint64_t m_erasures = 0;          // moves on whenever components leave m_components
+    // The components of each hook, in creation order, as of m_hookListsVersion.
+    std::vector<Component*> m_hookLists[4];
+    uint64_t m_hookListsVersion = 0;
+    // Components not started yet, in creation order (some wait for their object to be switched on).
+    std::vector<Component*> m_unstarted;
     mutable std::unordered_map<std::type_index, TypeList> m_byType;
     // The objects with a tag, in creation order, live or not: kept until an object comes, goes or
     // changes its tag, so the bots asking for each other every frame do not read the whole map.
@@ -89,6 +102,7 @@ private:
         std::vector<GameObject*> list;
     };
     uint64_t m_objectsVersion = 1;
+    uint64_t m_poseClock = 0; // the clock of the objects' local and scale stamps
     mutable std::map<std::string, TagList, std::less<>> m_byTag;
     const std::vector<GameObject*>& tagged(std::string_view tag) const;
     std::vector<std::pair<GameObject*, float>> m_pendingObjectDestroys;

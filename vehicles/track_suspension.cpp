@@ -43,8 +43,9 @@ void track_suspension::fixedUpdate()
     c.stiffness = trackStiffness(c.massShare, 9.81f, sag);
     c.damping = 2.0f * dampingRatio * std::sqrt(c.stiffness * c.massShare);
     c.dt = engine().time().fixedDeltaTime;
+    const glm::mat4 toWorld = root.localToWorld(); // once for every end, not once each
     for (const End& end : m_ends) {
-        const engine::Vec3 anchor = root.transformPoint(end.anchor);
+        const engine::Vec3 anchor = engine::Vec3(toWorld * glm::vec4(end.anchor, 1));
         const auto hit = physics.world().raycast(anchor, -c.up, end.rest + reach, body->id());
         if (!hit) continue;
         ++m_grounded;

@@ -39,6 +39,11 @@ public:
     void update() override
     {
         note(who() + ".update");
+        if (undoBuild) { // a prefab build that fails: its object goes at once, never woken
+            engine::GameObject* ghost = scene().createObject("ghost");
+            ghost->addComponent<Recorder>();
+            scene().destroyImmediate(ghost);
+        }
         if (askRoute)
             engine::pathFinder().request({0, 0, 0}, {5, 0, 5}, [this](std::vector<engine::Vec3>) { note(who() + ".route"); });
     }
@@ -47,10 +52,14 @@ public:
     void onDestroy() override { note(who() + ".destroy"); }
     void onTriggerStay(engine::Collider&) override { note(who() + ".triggerStay"); }
     bool askRoute = false;
+    bool undoBuild = false;
 
 private:
     std::string who() const { return gameObject().name(); }
 };
+
+// Has every hook, but none of its own.
+class Heir : public Recorder {};
 
 // A view with no GL: it only says when it is asked to draw.
 class FakeView : public engine::View {
@@ -168,4 +177,26 @@ TEST_F(FrameOrder, AComponentBornInADelayedCallStartsBeforeItsFirstUpdate)
         eng->scene().destroy(eng->scene().find("newborn"));
         frames(1);
     }
+}
+
+TEST_F(FrameOrder, PassesReachInheritedHooksAndSurviveABuildUndoneMidway)
+{
+    engine::Scene& scene = eng->scene();
+    for (const char* name : {"a", "b", "c"}) {
+        engine::GameObject* o = scene.createObject(name);
+        Recorder* r = name[0] == 'b' ? o->addComponent<Heir>() : o->addComponent<Recorder>();
+        r->undoBuild = name[0] == 'a';
+        scene.wake(o);
+    }
+    frames(1);
+    log.clear();
+    oneStepFrame();
+    std::vector<std::string> seen;
+    for (const auto& e : log)
+        if (e.size() > 2 && (e[0] == 'a' || e[0] == 'b' || e[0] == 'c') && e[1] == '.') seen.push_back(e);
+    const std::vector<std::string> expected = {"a.fixedUpdate", "b.fixedUpdate", "c.fixedUpdate",
+                                               "a.update",      "b.update",      "c.update",
+                                               "a.lateUpdate",  "b.lateUpdate",  "c.lateUpdate",
+                                               "a.gui",         "b.gui",         "c.gui"};
+    EXPECT_EQ(seen, expected);
 }

@@ -180,6 +180,45 @@ struct ButtonCase {
     int expectedFires;
 };
 
+TEST(Gui, WithTheDrawingOffAPassRecordsTheSameControlsAndDrawsNothing) {
+    auto block = Texture::solid({1, 1, 1, 1});
+    std::vector<GuiRecord> seen[2];
+    for (bool drawing : {true, false}) {
+        Gui gui;
+        gui.setDrawing(drawing);
+        GUIStyle s = screenStyle(gui, block);
+        s.wordWrap = true;
+        pass(gui, [&] {
+            block->setPixel(0, 0, Color::from255(30, 130, 30));
+            gui.button({0, 0, 144, 72}, "continue", s);
+            gui.setOnTop(true);
+            gui.label({0, 100, 60, 50}, "a text too long for its box", s);
+            gui.setOnTop(false);
+            gui.box({144, 0, 144, 72}, block, s);
+            gui.drawTexture({10, 10, 20, 20}, block);
+        });
+        EXPECT_EQ(gui.drawData() != nullptr, drawing);
+        seen[drawing ? 0 : 1] = gui.records();
+        if (!drawing) { // switched on again, the next pass draws
+            gui.setDrawing(true);
+            pass(gui, [&] { gui.box({0, 0, 10, 10}, "x", s); });
+            EXPECT_NE(gui.drawData(), nullptr);
+        }
+    }
+    ASSERT_EQ(seen[0].size(), 4u);
+    ASSERT_EQ(seen[1].size(), seen[0].size());
+    for (size_t i = 0; i < seen[0].size(); ++i) {
+        const GuiRecord &a = seen[0][i], &b = seen[1][i];
+        EXPECT_EQ(a.kind, b.kind) << i;
+        EXPECT_EQ(a.text, b.text) << i;
+        EXPECT_EQ(a.background, b.background) << i;
+        EXPECT_EQ(a.fontSize, b.fontSize) << i;
+        EXPECT_EQ(a.image, b.image) << i;
+        EXPECT_FLOAT_EQ(a.rect.x, b.rect.x) << i;
+        EXPECT_FLOAT_EQ(a.rect.width, b.rect.width) << i;
+    }
+}
+
 TEST(Gui, ButtonFiresOnceOnReleaseInsideTheButtonThatWasPressed) {
     const Vec2 in{50, 50}, in2{90, 20}, out{300, 300};
     const std::vector<ButtonCase> cases = {
@@ -191,9 +230,10 @@ TEST(Gui, ButtonFiresOnceOnReleaseInsideTheButtonThatWasPressed) {
         {"slide out and back in", {{in, true, true, false}, {out, true, false, false}, {in, false, false, true}}, 1},
         {"held, never released", {{in, true, true, false}, {in, true, false, false}, {in, true, false, false}}, 0},
     };
-    for (int id : {0, 7}) { // the mouse and a finger behave alike
+    for (int id : {0, 7}) { // the mouse and a finger behave alike, and a pass that draws nothing
         for (const ButtonCase& c : cases) {
             Gui gui;
+            gui.setDrawing(id == 0);
             int fires = 0;
             for (const Step& s : c.steps) {
                 pass(gui, [&] { fires += gui.button({0, 0, 100, 100}, "go", gui.defaultButton()) ? 1 : 0; },

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "platform/euler.hpp"
 #include "platform/physics_bridge.hpp"
 #include "platform/physics_components.hpp"
 #include "platform/resources.hpp"
@@ -56,6 +59,31 @@ TEST_F(PhysicsComponents, ARayOnAChildColliderNamesTheBodysObject)
     auto wall = engine::raycast({0, 2, 30}, {0, 0, -1}, 50);
     ASSERT_TRUE(wall);
     EXPECT_EQ(wall->object->name(), "wall");
+}
+
+TEST_F(PhysicsComponents, APartFollowsItsPlaceOnTheBodyThroughMovesTurnsAndScales)
+{
+    const auto partBelow = [&](engine::Vec3 at) -> std::string {
+        const auto hit = engine::raycast(at + engine::Vec3(0, 5, 0), {0, -1, 0}, 20);
+        return hit && hit->collider ? hit->collider->gameObject().name() : "";
+    };
+    engine::GameObject* track = tank->find("parts/track");
+    ASSERT_NE(track, nullptr);
+    struct Step {
+        const char* what;
+        std::function<void()> move;
+        engine::Vec3 trackAt;
+    } steps[] = {
+        {"moved on the body", [&] { track->setLocalPosition({5, -0.2f, 0}); }, {5, 0, 0}},
+        {"the body turned by hand", [&] { tank->setRotation(engine::eulerToQuat({0, 90, 0})); }, {0, 0, -5}},
+        {"the body scaled", [&] { tank->setLocalScale({2, 2, 2}); }, {0, 0, -10}},
+    };
+    for (const Step& s : steps) {
+        s.move();
+        frames(2); // at least one physics step
+        EXPECT_EQ(partBelow(s.trackAt), "track") << s.what;
+    }
+    EXPECT_EQ(partBelow({5, 0, 0}), "ground") << "nothing stays behind where the part was";
 }
 
 TEST_F(PhysicsComponents, ATriggerReportsEachColliderOncePerStep)
