@@ -27,7 +27,6 @@ void ai_gun::start()
     // The difficulty is read once; each gun draws its own reaction time from its bot's stream.
     const ai::GunTuning t = ai::gunTuning(Zolt::game_diff, hover());
     auto* m = movement();
-    m_sightPhase = m ? m->botNumber() : 0;
     engine::RandomStream& rnd = m ? m->random() : engine().random(engine::stream::bot(0));
     TimeToFire = rnd.range(t.reactionMin, t.reactionMax);
     if (hover()) gunPrecision = t.tolerance;
@@ -54,7 +53,8 @@ void ai_gun::getEnemyTarget()
 
 bool ai_gun::looksNow()
 {
-    const long long slot = ai::sightSlot(engine().time().fixedStepCount, m_sightPhase);
+    auto* m = movement();
+    const long long slot = ai::sightSlot(engine().time().fixedStepCount, m ? m->botNumber() : 0);
     const engine::GameObject* held = target.get();
     const bool gone = target != engine::ObjectHandle() && (!held || !ai::inPlay(*held));
     if (!ai::looksAgain(m_sightSlot, slot, gone)) return false;
@@ -66,12 +66,12 @@ void ai_gun::update()
 {
     if (!ready) return;
     if (looksNow()) getEnemyTarget();
-    // The driving is looked up through the model only when it has something to answer.
+    auto* m = movement();
     if (target && !hastarget) {
-        if (auto* m = movement()) m->newTargetResponse();
+        if (m) m->newTargetResponse();
         hastarget = true;
     } else if (!target && hastarget) {
-        if (auto* m = movement()) m->targetLostResponse();
+        if (m) m->targetLostResponse();
         hastarget = false;
     }
 }

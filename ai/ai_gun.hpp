@@ -58,5 +58,4 @@ private:
 
     engine::AudioSource* m_source = nullptr;
     long long m_sightSlot = -1; // the slot of the last look; -1 looks at the next frame
-    int m_sightPhase = 0;       // the bot's number, read once: its turn among the guns
 };
