@@ -73,7 +73,6 @@ void AI_autopilot::takeOver(engine::GameObject& vehicle)
     path.clear();
     nodeFinal.reset();
     target.reset();
-    m_sightSlot = -1;
     m_hadTarget = standing = false;
     m_aimSince = -1;
     const auto* stats = vehicle.getComponent<vehicle_stats>();
@@ -139,16 +138,10 @@ void AI_autopilot::drive(controls::InputFrame& f)
         if (path.empty()) invoke(&AI_autopilot::setFinalDestination, 3.0f);
     }
 
-    // The target, as a bot's gun chooses it (and as often), and the bot's answer to a new one.
+    // The target, as a bot's gun chooses it, and the bot's answer to a new one.
     engine::GameObject& muzzle = part(*v, stats, hover ? VehiclePartRole::MainGun : VehiclePartRole::BarrelPos);
-    const long long slot = ai::sightSlot(engine().time().fixedStepCount, m_botNumber);
-    const engine::GameObject* held = target.get();
-    const bool gone = target != engine::ObjectHandle() && (!held || !ai::inPlay(*held));
-    if (ai::looksAgain(m_sightSlot, slot, gone)) {
-        m_sightSlot = slot;
-        engine::GameObject& gun = hover ? muzzle : part(*v, stats, VehiclePartRole::Turret);
-        target = ai::enemyTarget(scene(), stats.vehicleTeam, muzzle.position(), gun.position(), v);
-    }
+    engine::GameObject& gun = hover ? muzzle : part(*v, stats, VehiclePartRole::Turret);
+    target = ai::enemyTarget(scene(), stats.vehicleTeam, muzzle.position(), gun.position(), v);
     engine::GameObject* t = target.get();
     if (t && !m_hadTarget) {
         switch (ai::targetResponse(random().range(0, 100))) {

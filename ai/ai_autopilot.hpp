@@ -51,6 +51,5 @@ private:
     double m_aimSince = -1; // game time since the aim holds, -1 while it does not
     bool m_hadTarget = false;
     int m_botNumber = 0;
-    long long m_sightSlot = -1; // the slot of the last look for a target (see ai::sightSlot)
     engine::RequestId m_request = engine::PathFinder::kNoRequest;
 };

@@ -51,21 +51,10 @@ void ai_gun::getEnemyTarget()
     target = ai::enemyTarget(scene(), stats->vehicleTeam, look->position(), gunPosition(), &stats->gameObject());
 }
 
-bool ai_gun::looksNow()
-{
-    auto* m = movement();
-    const long long slot = ai::sightSlot(engine().time().fixedStepCount, m ? m->botNumber() : 0);
-    const engine::GameObject* held = target.get();
-    const bool gone = target != engine::ObjectHandle() && (!held || !ai::inPlay(*held));
-    if (!ai::looksAgain(m_sightSlot, slot, gone)) return false;
-    m_sightSlot = slot;
-    return true;
-}
-
 void ai_gun::update()
 {
     if (!ready) return;
-    if (looksNow()) getEnemyTarget();
+    getEnemyTarget();
     auto* m = movement();
     if (target && !hastarget) {
         if (m) m->newTargetResponse();
@@ -96,12 +85,6 @@ void ai_gun::triggerPressed()
     engine::GameObject* from = muzzle();
     auto* stats = ownStats();
     if (!t || !readyToFire || !from || !stats) return;
-    // The target was seen at the gun's last look, up to a tenth of a second ago: a shot never
-    // goes through a wall that has come between them since. The gun looks again next frame.
-    if (!ai::inSight(from->position(), *t, &stats->gameObject())) {
-        m_sightSlot = -1;
-        return;
-    }
 
     if (auto* hit = t->getComponent<vehicle_stats>()) hit->applyDamage(stats->damage, stats);
 

@@ -53,9 +53,5 @@ protected:
     ai_movement* movement() const;
 
 private:
-    // Whether the gun looks for its target in this frame (see ai::sightSlot).
-    bool looksNow();
-
     engine::AudioSource* m_source = nullptr;
-    long long m_sightSlot = -1; // the slot of the last look; -1 looks at the next frame
 };

@@ -135,14 +135,6 @@ int chooseTargetNearestFirst(const std::vector<engine::Vec3>& positions, engine:
     return first;
 }
 
-long long sightSlot(long long fixedStep, int phase)
-{
-    const long long shift = ((phase % kSightSteps) + kSightSteps) % kSightSteps;
-    return (fixedStep + shift) / kSightSteps;
-}
-
-bool looksAgain(long long lastSlot, long long slot, bool heldTargetGone) { return slot != lastSlot || heldTargetGone; }
-
 namespace {
 // The angle of the point off the body's nose, in degrees: positive to the right.
 float bearingOffNose(const BodyPose& body, engine::Vec3 point)

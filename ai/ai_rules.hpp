@@ -107,14 +107,6 @@ int chooseTarget(const std::vector<Candidate>& candidates, engine::Vec3 gunPosit
 int chooseTargetNearestFirst(const std::vector<engine::Vec3>& positions, engine::Vec3 gunPosition,
                              const std::function<bool(size_t)>& inSight);
 
-// A gun looks for its target afresh once every kSightSteps physics steps (a tenth of a second),
-// each bot at its own phase, so that the eight guns do not all cast their rays in the same step.
-// It looks at once whenever the slot below moves on, however many steps a frame took.
-inline constexpr int kSightSteps = 5;
-long long sightSlot(long long fixedStep, int phase);
-// Whether a gun looks again now: its slot moved on, or the target it holds has left play.
-bool looksAgain(long long lastSlot, long long slot, bool heldTargetGone);
-
 // --- the autopilot: the same rules spoken through the player's controls ------------------------
 
 // The direction-pad code that drives a tank toward the point: straight on when it lies within 20

@@ -13,11 +13,13 @@
 
 namespace ai {
 
+namespace {
 bool inPlay(const engine::GameObject& o)
 {
     const auto* s = o.getComponent<vehicle_stats>();
     return s && !s->isDead() && !o.destroyRequested();
 }
+} // namespace
 
 std::vector<engine::GameObject*> enemiesOf(engine::Scene& scene, int ownTeam)
 {

@@ -12,9 +12,6 @@ class Scene;
 
 namespace ai {
 
-// A vehicle still in the battle: not destroyed, not dead.
-bool inPlay(const engine::GameObject& vehicle);
-
 // Every enemy of a team still in play: the bots of the other team in the scene's order, then the
 // player's vehicle when it is alive and on the other team.
 std::vector<engine::GameObject*> enemiesOf(engine::Scene& scene, int ownTeam);

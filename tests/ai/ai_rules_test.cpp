@@ -212,36 +212,6 @@ TEST(AiRules, TargetIsTheOnlyOneOrTheNearestVisibleBelow999)
     }
 }
 
-TEST(AiRules, EachGunLooksForItsTargetEveryFifthStepAtItsOwnPhase)
-{
-    // Over 50 steps every bot looks 10 times, and the first five bots each at another step.
-    std::vector<int> lookers(ai::kSightSteps, 0);
-    for (int phase = 0; phase < 8; ++phase) {
-        int looks = 0;
-        for (long long step = 1; step <= 50; ++step)
-            if (ai::sightSlot(step, phase) != ai::sightSlot(step - 1, phase)) {
-                ++looks;
-                if (phase < ai::kSightSteps) ++lookers[size_t(step % ai::kSightSteps)];
-            }
-        EXPECT_EQ(looks, 10) << "phase " << phase;
-    }
-    EXPECT_EQ(lookers, std::vector<int>(ai::kSightSteps, 10)); // ten looks at each of the five steps
-    EXPECT_EQ(ai::sightSlot(7, -3), ai::sightSlot(7, 2)) << "any bot number is a phase";
-
-    struct Case {
-        const char* what;
-        long long last, now;
-        bool gone, looks;
-    } cases[] = {
-        {"never looked", -1, 0, false, true},
-        {"same slot", 4, 4, false, false},
-        {"same slot, the target destroyed or dead", 4, 4, true, true},
-        {"the slot moved on", 4, 5, false, true},
-        {"a frame of several steps skipped a slot", 4, 6, false, true},
-    };
-    for (const Case& c : cases) EXPECT_EQ(ai::looksAgain(c.last, c.now, c.gone), c.looks) << c.what;
-}
-
 TEST(AiRules, AutopilotPadsAimAndMods)
 {
     struct Pad {

@@ -41,8 +41,6 @@ protected:
 
 TEST_F(Battle, TeamBattleCountsDownSpawnsAtTheSpawnPointsAndRespawnsTheDead)
 {
-    // A target the bots' own kills cannot reach while the test waits for the respawns.
-    Zolt::gameScoreTarget = 100;
     load("TDM_mars");
     EXPECT_EQ(match->countDown, 8);
     EXPECT_EQ(match->countMsg, "destroy the enemy");
