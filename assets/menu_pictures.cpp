@@ -258,13 +258,20 @@ std::shared_ptr<engine::Texture> battleScreen(bool hoverPage)
 }
 
 using Maker = std::shared_ptr<engine::Texture> (*)();
-const std::map<std::string, Maker, std::less<>>& makers()
+struct MenuPicture {
+    Maker make;
+    // Kept for the whole launch once made. The currency icons are on nearly every screen; the
+    // tutorial's pictures of the battle screen (2.3 MB each) are shown on a first run only, so the
+    // resources hold them while the tutorial shows them and let them go at the next clean-up.
+    bool kept;
+};
+const std::map<std::string, MenuPicture, std::less<>>& makers()
 {
-    static const std::map<std::string, Maker, std::less<>> m{
-        {"gui/triangle", &triangleIcon},
-        {"gui/hex", &hexIcon},
-        {"gui/first/tank", [] { return battleScreen(false); }},
-        {"gui/first/hover", [] { return battleScreen(true); }},
+    static const std::map<std::string, MenuPicture, std::less<>> m{
+        {"gui/triangle", {&triangleIcon, true}},
+        {"gui/hex", {&hexIcon, true}},
+        {"gui/first/tank", {[] { return battleScreen(false); }, false}},
+        {"gui/first/hover", {[] { return battleScreen(true); }, false}},
     };
     return m;
 }
@@ -274,7 +281,7 @@ const std::map<std::string, Maker, std::less<>>& makers()
 std::shared_ptr<engine::Texture> makeMenuPicture(std::string_view path)
 {
     const auto it = makers().find(path);
-    return it == makers().end() ? nullptr : it->second();
+    return it == makers().end() ? nullptr : it->second.make();
 }
 
 std::vector<std::string> menuPictureNames()
@@ -289,8 +296,10 @@ void addMenuPictures(engine::Resources& resources)
     auto kept = std::make_shared<std::map<std::string, std::shared_ptr<engine::Texture>, std::less<>>>();
     resources.addTextureProvider([kept](std::string_view path) -> std::shared_ptr<engine::Texture> {
         if (auto it = kept->find(path); it != kept->end()) return it->second;
-        auto picture = makeMenuPicture(path);
-        if (picture) kept->emplace(std::string(path), picture);
+        const auto maker = makers().find(path);
+        if (maker == makers().end()) return nullptr;
+        auto picture = maker->second.make();
+        if (picture && maker->second.kept) kept->emplace(std::string(path), picture);
         return picture;
     });
 }

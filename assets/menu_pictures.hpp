@@ -19,5 +19,6 @@ std::shared_ptr<engine::Texture> makeMenuPicture(std::string_view path);
 // Every path makeMenuPicture knows.
 std::vector<std::string> menuPictureNames();
 
-// Makes the pictures known to the resources by path; each is drawn once per run.
+// Makes the pictures known to the resources by path. The currency icons are drawn once per run
+// and kept; the tutorial's are drawn when it starts and go with the first clean-up after it.
 void addMenuPictures(engine::Resources& resources);

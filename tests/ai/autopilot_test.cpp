@@ -19,11 +19,8 @@ class Autopilot : public BattleFixture {
 protected:
     void SetUp() override
     {
-        Zolt::resetToDefaults();
-        store = engine::PrefsStore::openInMemory();
-        engine::bindPrefs(store.get());
-        eng = std::make_unique<engine::Engine>(engine::Engine::Options{ZOLT_DATA_DIR, 1280, 720, 11});
-        setupGame(*eng, GameSettings{true});
+        openStore();
+        startGame({.seed = 11, .settings = {.autopilot = true}});
     }
     engine::GameObject* player() const { return eng->scene().findWithTag("player"); }
     // The battle until the player's vehicle stands at its spawn point and has said it is alive.

@@ -15,6 +15,7 @@
 #include "platform/path_finder.hpp"
 #include "platform/prefs_store.hpp"
 #include "state/zolt.hpp"
+#include "tests/support/game_fixture.hpp"
 
 namespace {
 
@@ -107,26 +108,15 @@ TEST(MapBuilder, EveryBattleSceneStandsItsPointsJustAboveTheGroundWithTheTeamsFa
         }
 }
 
-class MapNavigation : public ::testing::TestWithParam<const char*> {
+class MapNavigation : public test_support::GameFixture<::testing::TestWithParam<const char*>> {
 protected:
     void SetUp() override
     {
-        store = engine::PrefsStore::openInMemory();
-        engine::bindPrefs(store.get());
-        Zolt::resetToDefaults();
-        eng = std::make_unique<engine::Engine>(engine::Engine::Options{ZOLT_DATA_DIR, 1280, 720, 1});
-        setupGame(*eng);
+        openStore();
+        startGame({.seed = 1});
         eng->loadSceneNow(std::string("TDM_") + GetParam());
         for (auto* o : eng->scene().findAllWithTag("AI_node")) markers.push_back(o->position());
     }
-    void TearDown() override
-    {
-        eng->scene().clearAll();
-        eng.reset();
-        engine::bindPrefs(nullptr);
-    }
-    std::unique_ptr<engine::PrefsStore> store;
-    std::unique_ptr<engine::Engine> eng;
     std::vector<Vec3> markers;
 };
 

@@ -15,28 +15,18 @@
 #include "platform/input.hpp"
 #include "platform/prefs_store.hpp"
 #include "state/zolt.hpp"
+#include "tests/support/game_fixture.hpp"
 #include "vehicles/vehicle_stats.hpp"
 
-class BattleFixture : public ::testing::Test {
+class BattleFixture : public test_support::GameFixture<> {
 protected:
     void SetUp() override
     {
-        Zolt::resetToDefaults();
-        store = engine::PrefsStore::openInMemory();
-        engine::bindPrefs(store.get());
-        eng = std::make_unique<engine::Engine>(engine::Engine::Options{ZOLT_DATA_DIR, 1280, 720, 11});
-        beforeGameSetup();
-        setupGame(*eng);
+        openStore();
+        startGame({.seed = 11, .before = [this] { beforeGameSetup(); }});
     }
     // A test's own resources or components that must come before the game's.
     virtual void beforeGameSetup() {}
-    void TearDown() override
-    {
-        eng->scene().clearAll();
-        eng.reset();
-        engine::bindPrefs(nullptr);
-        Zolt::resetToDefaults();
-    }
 
     // Asks for the pause as a player does, with the gamepad's start button held for one frame
     // (the controls write the pause request afresh every frame).
@@ -126,8 +116,6 @@ protected:
         return std::nullopt;
     }
 
-    std::unique_ptr<engine::PrefsStore> store;
-    std::unique_ptr<engine::Engine> eng;
     engine::GameObject* rig = nullptr;
     game_mode_manager* match = nullptr;
     spawn_manager* spawns = nullptr;

@@ -17,28 +17,17 @@
 #include "platform/render_components.hpp"
 #include "platform/resources.hpp"
 #include "state/zolt.hpp"
+#include "tests/support/game_fixture.hpp"
 
 namespace {
 
-class BattleRig : public ::testing::Test {
+class BattleRig : public test_support::GameFixture<> {
 protected:
     void SetUp() override
     {
-        store = engine::PrefsStore::openInMemory();
-        engine::bindPrefs(store.get());
-        Zolt::resetToDefaults();
-        eng = std::make_unique<engine::Engine>(engine::Engine::Options{ZOLT_DATA_DIR, 1280, 720, 1});
-        setupGame(*eng);
+        openStore();
+        startGame({.seed = 1});
     }
-    void TearDown() override
-    {
-        eng->scene().clearAll();
-        eng.reset();
-        engine::bindPrefs(nullptr);
-        Zolt::resetToDefaults();
-    }
-    std::unique_ptr<engine::PrefsStore> store;
-    std::unique_ptr<engine::Engine> eng;
 };
 
 bool within(const engine::GameObject* o, const engine::GameObject* root)

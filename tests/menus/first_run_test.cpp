@@ -88,6 +88,27 @@ TEST_F(FirstRun, AFreshInstallChoosesBothWaysAndSavesOnSelect)
     EXPECT_EQ(model->getComponent<vehicle_stats>()->prefabFolder, "t1");
 }
 
+// The tutorial's pictures of the battle screen (2.3 MB each) come once in a game's life: after it,
+// the resources' clean-up lets them go, while the currency icons stay made for the launch.
+TEST_F(FirstRun, ThePicturesOfTheTutorialGoAfterIt)
+{
+    open();
+    ASSERT_EQ(garage_link::situation(rig()), garage_link::kFirstRun);
+    const std::weak_ptr<engine::Texture> tank = eng->resources().texture("gui/first/tank");
+    const std::weak_ptr<engine::Texture> hover = eng->resources().texture("gui/first/hover");
+    const std::weak_ptr<engine::Texture> hex = eng->resources().texture("gui/hex");
+    ASSERT_FALSE(tank.expired() || hover.expired() || hex.expired());
+    tap(column(false));
+    press("select");
+    eng->loadSceneNow("postRun"); // where the first battle leads
+    frames(1);
+    eng->resources().unloadUnused(); // what the scenes' cleaner does
+    EXPECT_TRUE(tank.expired());
+    EXPECT_TRUE(hover.expired());
+    EXPECT_FALSE(hex.expired());
+    EXPECT_EQ(eng->resources().texture("gui/hex"), hex.lock());
+}
+
 // Seen through the showroom's pitched lens, each demo vehicle stands above the floor and inside its
 // column, between the column's labels and its "more info"; every callout of page 2 is read whole.
 TEST_F(FirstRun, TheDemoStandsInItsColumnsAndTheCalloutsFitTheirBoxes)

@@ -15,6 +15,7 @@
 #include "platform/prefs_store.hpp"
 #include "platform/render_components.hpp"
 #include "state/zolt.hpp"
+#include "tests/support/game_fixture.hpp"
 #include "vehicles/vehicle_stats.hpp"
 
 using engine::Color;
@@ -22,25 +23,15 @@ using engine::Vec3;
 
 namespace {
 
-class GarageScreen : public ::testing::Test {
+class GarageScreen : public test_support::GameFixture<> {
 protected:
     void SetUp() override
     {
-        store = engine::PrefsStore::openInMemory();
-        engine::bindPrefs(store.get());
+        openStore();
         store->setInt("firstRun", 1); // a played game: the first-run pages are behind it
-        Zolt::resetToDefaults();
         Zolt::playerVehicle = "t1";
-        eng = std::make_unique<engine::Engine>(engine::Engine::Options{ZOLT_DATA_DIR, 1280, 720, 3});
-        setupGame(*eng);
+        startGame({.seed = 3});
         eng->input().setScreenSize(1280, 720);
-    }
-    void TearDown() override
-    {
-        eng->scene().clearAll();
-        eng.reset();
-        engine::bindPrefs(nullptr);
-        Zolt::resetToDefaults();
     }
     void open()
     {
@@ -132,8 +123,6 @@ protected:
         return m ? m->getComponent<vehicle_stats>() : nullptr;
     }
 
-    std::unique_ptr<engine::PrefsStore> store;
-    std::unique_ptr<engine::Engine> eng;
     menu_main* menu = nullptr;
     camera_placement_main* cam = nullptr;
 };

@@ -15,28 +15,18 @@
 #include "platform/input.hpp"
 #include "platform/prefs_store.hpp"
 #include "state/zolt.hpp"
+#include "tests/support/game_fixture.hpp"
 
-class MenuFixture : public ::testing::Test {
+class MenuFixture : public test_support::GameFixture<> {
 protected:
     static constexpr const char* kStart = "2026-12-24T08:30:55+00:00";
 
     void SetUp() override { make(1280, 720); }
-    void TearDown() override
-    {
-        if (eng) eng->scene().clearAll();
-        eng.reset();
-        engine::bindPrefs(nullptr);
-        Zolt::resetToDefaults();
-    }
     void make(int w, int h)
     {
-        if (eng) eng->scene().clearAll();
-        eng.reset();
-        store = engine::PrefsStore::openInMemory();
-        engine::bindPrefs(store.get());
-        Zolt::resetToDefaults();
-        eng = std::make_unique<engine::Engine>(engine::Engine::Options{ZOLT_DATA_DIR, w, h, 3});
-        setupGame(*eng);
+        closeGame();
+        openStore();
+        startGame({.seed = 3, .width = w, .height = h});
         eng->clock().startAt(*engine::LocalClock::parse(kStart), 0);
     }
     // A played game: the marker and a chosen vehicle.
@@ -91,7 +81,4 @@ protected:
         ADD_FAILURE() << "no button \"" << text << "\" on screen";
     }
     bool shows(const std::string& text) const { return eng->gui().showsText(text); }
-
-    std::unique_ptr<engine::PrefsStore> store;
-    std::unique_ptr<engine::Engine> eng;
 };

@@ -16,24 +16,15 @@
 #include "platform/render_components.hpp"
 #include "platform/scene.hpp"
 #include "state/zolt.hpp"
+#include "tests/support/game_fixture.hpp"
 
-class VehicleWorld : public ::testing::Test {
+class VehicleWorld : public test_support::GameFixture<> {
 protected:
     void SetUp() override
     {
-        store = engine::PrefsStore::openInMemory();
-        engine::bindPrefs(store.get());
-        Zolt::resetToDefaults();
+        openStore();
         Zolt::InputLeft = -1; // nothing held until a test presses the pad
-        eng = std::make_unique<engine::Engine>(engine::Engine::Options{ZOLT_DATA_DIR, 1280, 720, 3});
-        setupGame(*eng);
-    }
-    void TearDown() override
-    {
-        eng->scene().clearAll();
-        eng.reset();
-        engine::bindPrefs(nullptr);
-        Zolt::resetToDefaults();
+        startGame({.seed = 3});
     }
     // Flat ground with its top at y = 0, far wider than any test drives.
     void ground()
@@ -68,7 +59,4 @@ protected:
         eng->scene().wake(r);
         return r;
     }
-
-    std::unique_ptr<engine::PrefsStore> store;
-    std::unique_ptr<engine::Engine> eng;
 };
