@@ -413,6 +413,7 @@ void Renderer3D::render(const Camera& camera, int width, int height, const std::
     width = std::max(width, 1);
     height = std::max(height, 1);
     freeDeadResources();
+    m_stats = {};
 
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
@@ -539,6 +540,8 @@ void Renderer3D::drawItem(const DrawItem& item)
     if (m.texture) glBindTexture(GL_TEXTURE_2D, textureFor(m.texture));
     glBindVertexArray(gpu.vao);
     glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
+    ++m_stats.draws;
+    m_stats.triangles += size_t(gpu.indexCount / 3);
 }
 
 // ---------------------------------------------------------------- sprites (lines and particles)
@@ -602,6 +605,8 @@ void Renderer3D::drawSprites(const Camera& camera, const glm::mat4& viewProj, co
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_spriteVertices.size() * sizeof(SpriteVertex)),
                  m_spriteVertices.data(), GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(m_spriteVertices.size()));
+    ++m_stats.draws;
+    m_stats.triangles += m_spriteVertices.size() / 3;
     glEnable(GL_CULL_FACE);
 }
 
