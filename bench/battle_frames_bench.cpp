@@ -9,7 +9,7 @@
 // 33 ms, the longest frame behind the cover, the median share of the 3D world and of the GUI, and
 // the median CPU time a frame takes over all the process's threads, and the game thread's longest
 // frame in CPU time (what a stall of our own costs, whatever else the machine runs). ZOLT_BENCH_LOG=1
-// names each frame over 33 ms or with more than 12 ms on the game thread.
+// names each frame over 33 ms or with more than 12 ms on the game thread, with the objects it made.
 //
 // BM_BattleSplit* play the same minute and, every 30th frame, draw the world again with each kind
 // of object left out in turn (ground, cliffs and cover, far hills, far floor, vehicles, effects,
@@ -162,13 +162,20 @@ void battleMinute(benchmark::State& state, const char* scene, bool split = false
             const double start = e.time().unscaledTime;
             const double seconds = battleSeconds();
             while (e.time().unscaledTime - start < seconds && e.sceneName() == scene) {
+                std::vector<engine::GameObject*> before;
+                if (log) before = e.scene().roots();
                 const double cpu0 = processCpuMs(), game0 = threadCpuMs();
                 const double ms = frame();
                 const double gameMs = threadCpuMs() - game0;
-                if (log && (ms > 33 || gameMs > 12))
+                if (log && (ms > 33 || gameMs > 12)) {
                     std::cerr << "frame " << battle.size() << " at " << e.time().unscaledTime - start << " s: " << ms
                               << " ms (world " << view->worldMs << ", gui " << view->guiMs << ", game thread "
-                              << gameMs << ")\n";
+                              << gameMs << ")";
+                    // What the frame made: the objects new at the root of the scene.
+                    for (const engine::GameObject* o : e.scene().roots())
+                        if (std::find(before.begin(), before.end(), o) == before.end()) std::cerr << " +" << o->name();
+                    std::cerr << "\n";
+                }
                 if (e.gui().showsText("LOADING")) {
                     coveredMax = std::max(coveredMax, ms);
                     ++covered;
