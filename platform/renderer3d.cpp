@@ -12,6 +12,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <ostream>
@@ -584,11 +585,30 @@ void Renderer3D::drawSprites(const Camera& camera, const glm::mat4& viewProj, co
     for (const Particle& p : particles)
         order.emplace_back(glm::dot(p.position - camera.position, camera.rotation * Vec3{0, 0, 1}), &p);
     std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    // A soft sprite is clear beyond its round edge, so it is drawn as the octagon round that
+    // edge rather than the square: a sixth fewer pixels blended, each of them unchanged.
+    constexpr int kSides = 8;
+    static const std::array<Vec2, kSides> rim = [] {
+        std::array<Vec2, kSides> corners;
+        const float reach = 1.0f / std::cos(3.14159265f / kSides);
+        for (int k = 0; k < kSides; ++k) {
+            const float a = 3.14159265f * (2 * k + 1) / kSides;
+            corners[k] = {reach * std::cos(a), reach * std::sin(a)};
+        }
+        return corners;
+    }();
     for (const auto& [depth, p] : order) {
         const float h = std::max(p->size, 0.0f) * 0.5f;
-        const Vec3 r = camRight * h, u = camUp * h;
-        quad(p->position - r + u, p->position + r + u, p->position + r - u, p->position - r - u, p->color, p->color,
-             1.0f);
+        const glm::vec4 c{p->color.r, p->color.g, p->color.b, p->color.a};
+        // The corner (x, y) across and up the sprite, in halves of its size, as the square's
+        // corners were: (-1, 1) at the top left with uv (0, 0), (1, -1) at the bottom right with uv (1, 1).
+        auto corner = [&](Vec2 at) {
+            return SpriteVertex{p->position + (camRight * at.x + camUp * at.y) * h,
+                                {0.5f + 0.5f * at.x, 0.5f - 0.5f * at.y}, c, 1.0f};
+        };
+        const SpriteVertex first = corner(rim[0]);
+        for (int k = 1; k + 1 < kSides; ++k)
+            m_spriteVertices.insert(m_spriteVertices.end(), {first, corner(rim[k]), corner(rim[k + 1])});
     }
 
     const std::vector<int>& loc = m_spriteProgram.locations;
