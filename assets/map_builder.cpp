@@ -10,8 +10,10 @@
 #include <cstdint>
 #include <iostream>
 #include <random>
+#include <utility>
 
 #include "platform/build_cache.hpp"
+#include "platform/enclosure.hpp"
 #include "platform/engine.hpp"
 #include "platform/game_object.hpp"
 #include "platform/material.hpp"
@@ -192,6 +194,24 @@ Mesh rockMesh(unsigned seed)
     return m;
 }
 
+// The triangles of a mesh cut in two: those reaching above height y, and those wholly at or below it.
+std::pair<Mesh, Mesh> splitBelow(const Mesh& mesh, float y)
+{
+    std::pair<Mesh, Mesh> parts;
+    for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+        const uint32_t* tri = &mesh.indices[i];
+        const bool below = std::max({mesh.positions[tri[0]].y, mesh.positions[tri[1]].y, mesh.positions[tri[2]].y}) <= y;
+        Mesh& part = below ? parts.second : parts.first;
+        for (int k = 0; k < 3; ++k) {
+            part.indices.push_back(uint32_t(part.positions.size()));
+            part.positions.push_back(mesh.positions[tri[k]]);
+            part.normals.push_back(mesh.normals[tri[k]]);
+            part.uvs.push_back(mesh.uvs[tri[k]]);
+        }
+    }
+    return parts;
+}
+
 } // namespace
 
 // --- 3. the generated pictures -----------------------------------------------------------
@@ -349,6 +369,9 @@ std::shared_ptr<engine::Texture> MapBuilder::texture(std::string_view path)
 
 namespace {
 
+// The walls round the arena stand from a metre under the floor to 8 m.
+constexpr float kWallThickness = 4, kWallHeight = 9, kWallTop = kWallHeight - 1;
+
 class Assembler {
 public:
     Assembler(GameObject& root, const MapPlan& map, engine::Resources& res) : m_root(root), m_map(map), m_res(res)
@@ -450,7 +473,6 @@ public:
     void bounds()
     {
         GameObject* cliffs = object("cliffs", {0, 0, 0});
-        constexpr float kWallThickness = 4, kWallHeight = 9;
         const float half = MapBuilder::kHalfSize + kWallThickness * 0.5f - 2;
         const struct {
             Vec3 pos, size;
@@ -465,6 +487,10 @@ public:
             GameObject* o = object("wall" + std::to_string(i++), {w.pos.x, w.size.y * 0.5f - 1, w.pos.z}, 0, cliffs);
             dress(*o, shared(Mesh::box(w.size)), m_map.cliff, true, {std::max(w.size.x, w.size.z) / 6, 2});
         }
+        // The walls close the arena in: from inside, below their top, nothing beyond them shows
+        // under their top edge.
+        const float inner = half - kWallThickness * 0.5f;
+        cliffs->addComponent<engine::EnclosureWalls>()->setEnclosure({{0, 0}, {inner, inner}, kWallTop});
         // Rocks along the walls break their straight line.
         std::mt19937 rng(m_map.seed);
         std::uniform_real_distribution<float> jitter(0, 1);
@@ -506,8 +532,13 @@ public:
             GameObject* hill = object("farHill" + std::to_string(i), {r * std::sin(a), m_map.bermHeight - 1, r * std::cos(a)},
                                       u(rng) * 360, far);
             hill->setLocalScale({30 + 30 * u(rng), 14 + 22 * u(rng), 26 + 26 * u(rng)});
-            dress(*hill, shared(rockMesh(m_map.seed + 400u + unsigned(i))), i % 2 ? m_map.farHills : m_map.cliff, false,
-                  {3, 3});
+            const Color color = i % 2 ? m_map.farHills : m_map.cliff;
+            // The hill's foot, below the walls' top, is a mesh of its own, which the walls hide
+            // whenever the camera is below their top (all but always): only the top is drawn then.
+            const float cut = (kWallTop - hill->localPosition().y) / hill->localScale().y;
+            auto [top, foot] = splitBelow(rockMesh(m_map.seed + 400u + unsigned(i)), cut);
+            dress(*hill, shared(std::move(top)), color, false, {3, 3});
+            if (!foot.indices.empty()) dress(*object("foot", {0, 0, 0}, 0, hill), shared(std::move(foot)), color, false, {3, 3});
         }
     }
 

@@ -9,7 +9,13 @@
 // 33 ms, the longest frame behind the cover, the median share of the 3D world and of the GUI, and
 // the median CPU time a frame takes over all the process's threads, and the game thread's longest
 // frame in CPU time (what a stall of our own costs, whatever else the machine runs). ZOLT_BENCH_LOG=1
-// names each frame over 33 ms or with more than 12 ms on the game thread.
+// names each frame over 33 ms or with more than 12 ms on the game thread, with the objects it made.
+//
+// BM_BattleSplit* play the same minute and, every 30th frame, draw the world again with each kind
+// of object left out in turn (ground, cliffs and cover, far hills, far floor, vehicles, effects,
+// the rest), each to its last pixel: what leaving a kind out saves is what that kind costs in the
+// frame, hidden pixels and the depth test against the others included. Its draws and triangles
+// are what the renderer sent to GL after culling.
 #include <benchmark/benchmark.h>
 
 #include <epoxy/gl.h>
@@ -31,6 +37,7 @@
 #include "platform/gui.hpp"
 #include "platform/input.hpp"
 #include "platform/prefs_store.hpp"
+#include "platform/render_components.hpp"
 #include "platform/scene.hpp"
 #include "platform/window.hpp"
 #include "state/zolt.hpp"
@@ -50,7 +57,64 @@ double battleSeconds()
     return s && std::atof(s) > 0 ? std::atof(s) : 60.0;
 }
 
-void battleMinute(benchmark::State& state, const char* scene)
+// The kinds of object the split tells apart, by the map's own object names and the vehicles' tags.
+enum Kind { Ground, Cliffs, FarHills, FarFloor, Vehicles, Effects, Rest, kKinds };
+constexpr const char* kKindNames[kKinds] = {"ground", "cliffs", "far_hills", "far_floor", "vehicles", "effects", "rest"};
+
+Kind kindOf(const engine::Component& c)
+{
+    if (dynamic_cast<const engine::LineRenderer*>(&c) || dynamic_cast<const engine::ParticleSystem*>(&c))
+        return Effects;
+    for (const engine::GameObject* o = &c.gameObject(); o; o = o->parent()) {
+        const std::string& n = o->name();
+        if (n == "ground" || n == "redBase" || n == "blueBase") return Ground;
+        if (n == "cliffs" || n.starts_with("piece")) return Cliffs;
+        if (n.starts_with("farHill")) return FarHills;
+        if (n.starts_with("farFloor")) return FarFloor;
+        if (o->compareTag("player") || o->compareTag("BOT")) return Vehicles;
+        if (n.find("(Clone)") != std::string::npos) return Effects; // shots, blasts, shields
+    }
+    return Rest;
+}
+
+struct Split {
+    std::vector<double> ms[kKinds], draws[kKinds], triangles[kKinds], all, sky;
+};
+
+// The world drawn whole, then with each kind left out, then with nothing but the sky.
+void splitFrame(engine::Engine& e, engine::GlView& gl, Split& out)
+{
+    std::vector<engine::Renderer*> byKind[kKinds];
+    for (engine::Component* c : e.scene().components())
+        if (auto* r = dynamic_cast<engine::Renderer*>(c); r && r->isActiveAndEnabled()) byKind[kindOf(*r)].push_back(r);
+    auto draw = [&] {
+        const auto t = Clock::now();
+        gl.renderWorld(e.scene(), 1280, 720);
+        glFinish();
+        return msSince(t);
+    };
+    auto show = [&](int kind, bool on) {
+        for (engine::Renderer* r : byKind[kind]) r->setEnabled(on);
+    };
+    draw(); // the frame's own drawing left the caches in another state
+    const double all = draw();
+    const engine::Renderer3D::FrameStats whole = gl.lastDrawn();
+    out.all.push_back(all);
+    for (int k = 0; k < kKinds; ++k) {
+        show(k, false);
+        const double without = draw();
+        const engine::Renderer3D::FrameStats rest = gl.lastDrawn();
+        show(k, true);
+        out.ms[k].push_back(all - without);
+        out.draws[k].push_back(double(whole.draws - rest.draws));
+        out.triangles[k].push_back(double(whole.triangles - rest.triangles));
+    }
+    for (int k = 0; k < kKinds; ++k) show(k, false);
+    out.sky.push_back(draw());
+    for (int k = 0; k < kKinds; ++k) show(k, true);
+}
+
+void battleMinute(benchmark::State& state, const char* scene, bool split = false)
 {
     setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
     auto store = engine::PrefsStore::openInMemory();
@@ -91,19 +155,27 @@ void battleMinute(benchmark::State& state, const char* scene)
             for (int i = 0; i < 600 && e.sceneName() != scene; ++i) frame();
             if (e.sceneName() != scene) return state.SkipWithError("the battle never loaded");
             std::vector<double> battle, world, gui, cpu, game;
+            Split parts;
             const bool log = std::getenv("ZOLT_BENCH_LOG") != nullptr;
             double coveredMax = 0;
             int covered = 0;
             const double start = e.time().unscaledTime;
             const double seconds = battleSeconds();
             while (e.time().unscaledTime - start < seconds && e.sceneName() == scene) {
+                std::vector<engine::GameObject*> before;
+                if (log) before = e.scene().roots();
                 const double cpu0 = processCpuMs(), game0 = threadCpuMs();
                 const double ms = frame();
                 const double gameMs = threadCpuMs() - game0;
-                if (log && (ms > 33 || gameMs > 12))
+                if (log && (ms > 33 || gameMs > 12)) {
                     std::cerr << "frame " << battle.size() << " at " << e.time().unscaledTime - start << " s: " << ms
                               << " ms (world " << view->worldMs << ", gui " << view->guiMs << ", game thread "
-                              << gameMs << ")\n";
+                              << gameMs << ")";
+                    // What the frame made: the objects new at the root of the scene.
+                    for (const engine::GameObject* o : e.scene().roots())
+                        if (std::find(before.begin(), before.end(), o) == before.end()) std::cerr << " +" << o->name();
+                    std::cerr << "\n";
+                }
                 if (e.gui().showsText("LOADING")) {
                     coveredMax = std::max(coveredMax, ms);
                     ++covered;
@@ -114,6 +186,7 @@ void battleMinute(benchmark::State& state, const char* scene)
                 gui.push_back(view->guiMs);
                 cpu.push_back(processCpuMs() - cpu0);
                 game.push_back(gameMs);
+                if (split && battle.size() % 30 == 0) splitFrame(e, gl, parts);
             }
             state.counters["median_ms"] = percentile(battle, 0.5);
             state.counters["p95_ms"] = percentile(battle, 0.95);
@@ -128,6 +201,16 @@ void battleMinute(benchmark::State& state, const char* scene)
             state.counters["cpu_median_ms"] = percentile(cpu, 0.5);
             state.counters["game_thread_max_ms"] = game.empty() ? 0 : *std::max_element(game.begin(), game.end());
             state.counters["meshes"] = double(gl.lastItems());
+            if (split) {
+                state.counters["split_all_ms"] = percentile(parts.all, 0.5);
+                state.counters["split_sky_ms"] = percentile(parts.sky, 0.5);
+                for (int k = 0; k < kKinds; ++k) {
+                    const std::string name = kKindNames[k];
+                    state.counters[name + "_ms"] = percentile(parts.ms[k], 0.5);
+                    state.counters[name + "_draws"] = percentile(parts.draws[k], 0.5);
+                    state.counters[name + "_tris"] = percentile(parts.triangles[k], 0.5);
+                }
+            }
         }
         e.setView(nullptr);
         e.scene().clearAll();
@@ -137,8 +220,12 @@ void battleMinute(benchmark::State& state, const char* scene)
 
 void BM_BattleMinuteMars(benchmark::State& s) { battleMinute(s, "TDM_mars"); }
 void BM_BattleMinuteCeres(benchmark::State& s) { battleMinute(s, "TDM_ceres"); }
+void BM_BattleSplitMars(benchmark::State& s) { battleMinute(s, "TDM_mars", true); }
+void BM_BattleSplitCeres(benchmark::State& s) { battleMinute(s, "TDM_ceres", true); }
 BENCHMARK(BM_BattleMinuteMars)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_BattleMinuteCeres)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_BattleSplitMars)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_BattleSplitCeres)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
 } // namespace
 

@@ -4,11 +4,14 @@
 #include <epoxy/gl.h>
 
 #include <chrono>
+#include <cmath>
 #include <iostream>
 
+#include "platform/enclosure.hpp"
 #include "platform/game_object.hpp"
 #include "platform/gui_renderer.hpp"
 #include "platform/render_components.hpp"
+#include "platform/scene.hpp"
 
 namespace engine {
 
@@ -37,6 +40,30 @@ void addLine(const LineRenderer& line, std::vector<Renderer3D::Line>& out)
         out.push_back(seg);
         along += len;
     }
+}
+
+// Leaves out the meshes that the arena's walls hide wholly from the eye. A mesh whose origin lies
+// inside the ring reaches inside it, so only the few out beyond have their corners looked at.
+void cullBehindEnclosure(const Scene& scene, Vec3 eye, std::vector<Renderer3D::DrawItem>& items)
+{
+    const auto* walls = scene.findObjectOfType<EnclosureWalls>();
+    if (!walls) return;
+    const Enclosure ring = walls->enclosure();
+    std::erase_if(items, [&](const Renderer3D::DrawItem& item) {
+        const Vec3 origin = Vec3(item.model[3]);
+        if (std::fabs(origin.x - ring.centre.x) < ring.halfSize.x && std::fabs(origin.z - ring.centre.y) < ring.halfSize.y)
+            return false;
+        const Bounds local = item.mesh->bounds();
+        Bounds world{Vec3(INFINITY), Vec3(-INFINITY)};
+        for (int corner = 0; corner < 8; ++corner) {
+            const Vec3 p{corner & 1 ? local.max.x : local.min.x, corner & 2 ? local.max.y : local.min.y,
+                         corner & 4 ? local.max.z : local.min.z};
+            const Vec3 w = Vec3(item.model * glm::vec4(p, 1.0f));
+            world.min = glm::min(world.min, w);
+            world.max = glm::max(world.max, w);
+        }
+        return hiddenByEnclosure(ring, eye, world);
+    });
 }
 
 } // namespace
@@ -79,7 +106,7 @@ void GlView::renderWorld(Scene& scene, int width, int height)
     if (!camera || !m_world) {
         glViewport(0, 0, width, height);
         glClearColor(look.sky.r, look.sky.g, look.sky.b, 1.f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT); // see Renderer3D::render
         return;
     }
 
@@ -102,6 +129,9 @@ void GlView::renderWorld(Scene& scene, int width, int height)
         }
     }
 
+    const Renderer3D::Camera lens = camera->lens();
+    cullBehindEnclosure(scene, lens.position, m_items);
+
     Renderer3D::DirectionalLight light;
     light.direction = look.lightDirection;
     light.color = look.lightColor;
@@ -112,7 +142,7 @@ void GlView::renderWorld(Scene& scene, int width, int height)
     fog.color = look.fogColor;
     fog.start = look.fogStart;
     fog.end = look.fogEnd;
-    m_world->render(camera->lens(), width, height, m_items, m_lines, m_particles, light, fog, look.sky);
+    m_world->render(lens, width, height, m_items, m_lines, m_particles, light, fog, look.sky);
 }
 
 void GlView::renderGui(Gui& gui, int width, int height)

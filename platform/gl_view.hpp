@@ -29,6 +29,8 @@ public:
     // What the last world frame drew: meshes and their triangles (for benchmarks).
     size_t lastItems() const { return m_items.size(); }
     size_t lastTriangles() const;
+    // What the last world frame sent to GL after culling: draw calls and their triangles.
+    Renderer3D::FrameStats lastDrawn() const { return m_world ? m_world->lastFrameStats() : Renderer3D::FrameStats{}; }
 
 private:
     std::unique_ptr<GuiRenderer> m_gui;

@@ -2,6 +2,7 @@
 
 #include "platform/audio_source.hpp"
 #include "platform/component_registry.hpp"
+#include "platform/enclosure.hpp"
 #include "platform/physics_components.hpp"
 #include "platform/render_components.hpp"
 
@@ -17,6 +18,7 @@ void registerPlatformComponents(ComponentRegistry& r)
     MeshCollider::describe(r.add<MeshCollider>("MeshCollider"));
     MeshRenderer::describe(r.add<MeshRenderer>("MeshRenderer"));
     Camera::describe(r.add<Camera>("Camera"));
+    EnclosureWalls::describe(r.add<EnclosureWalls>("EnclosureWalls"));
     LineRenderer::describe(r.add<LineRenderer>("LineRenderer"));
     ParticleSystem::describe(r.add<ParticleSystem>("ParticleSystem"));
 }

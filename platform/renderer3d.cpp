@@ -12,6 +12,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <ostream>
@@ -413,12 +414,17 @@ void Renderer3D::render(const Camera& camera, int width, int height, const std::
     width = std::max(width, 1);
     height = std::max(height, 1);
     freeDeadResources();
+    m_stats = {};
 
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
     glClearColor(clearColor.r, clearColor.g, clearColor.b, 1.0f);
     glDepthMask(GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The stencil is cleared with the depth though nothing uses it: they share each pixel's four
+    // bytes, and software GL clears depth alone by reading back every pixel to keep its stencil.
+    glStencilMask(0xff);
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
@@ -539,6 +545,8 @@ void Renderer3D::drawItem(const DrawItem& item)
     if (m.texture) glBindTexture(GL_TEXTURE_2D, textureFor(m.texture));
     glBindVertexArray(gpu.vao);
     glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
+    ++m_stats.draws;
+    m_stats.triangles += size_t(gpu.indexCount / 3);
 }
 
 // ---------------------------------------------------------------- sprites (lines and particles)
@@ -577,11 +585,30 @@ void Renderer3D::drawSprites(const Camera& camera, const glm::mat4& viewProj, co
     for (const Particle& p : particles)
         order.emplace_back(glm::dot(p.position - camera.position, camera.rotation * Vec3{0, 0, 1}), &p);
     std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    // A soft sprite is clear beyond its round edge, so it is drawn as the octagon round that
+    // edge rather than the square: a sixth fewer pixels blended, each of them unchanged.
+    constexpr int kSides = 8;
+    static const std::array<Vec2, kSides> rim = [] {
+        std::array<Vec2, kSides> corners;
+        const float reach = 1.0f / std::cos(3.14159265f / kSides);
+        for (int k = 0; k < kSides; ++k) {
+            const float a = 3.14159265f * (2 * k + 1) / kSides;
+            corners[k] = {reach * std::cos(a), reach * std::sin(a)};
+        }
+        return corners;
+    }();
     for (const auto& [depth, p] : order) {
         const float h = std::max(p->size, 0.0f) * 0.5f;
-        const Vec3 r = camRight * h, u = camUp * h;
-        quad(p->position - r + u, p->position + r + u, p->position + r - u, p->position - r - u, p->color, p->color,
-             1.0f);
+        const glm::vec4 c{p->color.r, p->color.g, p->color.b, p->color.a};
+        // The corner (x, y) across and up the sprite, in halves of its size, as the square's
+        // corners were: (-1, 1) at the top left with uv (0, 0), (1, -1) at the bottom right with uv (1, 1).
+        auto corner = [&](Vec2 at) {
+            return SpriteVertex{p->position + (camRight * at.x + camUp * at.y) * h,
+                                {0.5f + 0.5f * at.x, 0.5f - 0.5f * at.y}, c, 1.0f};
+        };
+        const SpriteVertex first = corner(rim[0]);
+        for (int k = 1; k + 1 < kSides; ++k)
+            m_spriteVertices.insert(m_spriteVertices.end(), {first, corner(rim[k]), corner(rim[k + 1])});
     }
 
     const std::vector<int>& loc = m_spriteProgram.locations;
@@ -602,6 +629,8 @@ void Renderer3D::drawSprites(const Camera& camera, const glm::mat4& viewProj, co
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_spriteVertices.size() * sizeof(SpriteVertex)),
                  m_spriteVertices.data(), GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(m_spriteVertices.size()));
+    ++m_stats.draws;
+    m_stats.triangles += m_spriteVertices.size() / 3;
     glEnable(GL_CULL_FACE);
 }
 

@@ -83,6 +83,13 @@ public:
     // Drops the GPU copy of every cached texture, e.g. before a scene switch frees them.
     void releaseTextures();
 
+    // What the last frame sent to GL after culling (meshes, then ribbons and sprites as one draw),
+    // so a benchmark can tell what each kind of object costs.
+    struct FrameStats {
+        size_t draws = 0, triangles = 0;
+    };
+    const FrameStats& lastFrameStats() const { return m_stats; }
+
     // World to view: x right, y up, z forward, as the camera sees it.
     static glm::mat4 viewMatrix(const Camera& camera);
     static glm::mat4 projectionMatrix(const Camera& camera, int width, int height);
@@ -129,6 +136,7 @@ private:
     // GPU buffers of meshes that died since the last frame, freed with the context current.
     std::shared_ptr<MeshGraveyard> m_graveyard;
     std::vector<const DrawItem*> m_transparent;
+    FrameStats m_stats;
 };
 
 } // namespace engine

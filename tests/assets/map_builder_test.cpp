@@ -9,11 +9,14 @@
 
 #include "app/game_setup.hpp"
 #include "assets/map_builder.hpp"
+#include "platform/enclosure.hpp"
 #include "platform/engine.hpp"
 #include "platform/mesh.hpp"
 #include "platform/nav_mesh.hpp"
 #include "platform/path_finder.hpp"
 #include "platform/prefs_store.hpp"
+#include "platform/render_components.hpp"
+#include "platform/scene.hpp"
 #include "state/zolt.hpp"
 #include "tests/support/game_fixture.hpp"
 
@@ -171,6 +174,69 @@ TEST_P(MapNavigation, ThePitFloorIsNoPlaceABotIsSentTo)
     eng->pathFinder().update();
     if (called) {
         EXPECT_TRUE(route.empty()) << "nothing drives up out of the pit, so nothing routes into it";
+    }
+}
+
+// The ring of walls as the view uses it, on the loaded arena: it must stand where the walls
+// stand, and from wherever the camera rides hide the outskirts' floor and the far hills' feet
+// but nothing in the arena.
+TEST_P(MapNavigation, TheWallsRingHidesTheOutskirtsBelowItsTopAndNothingInTheArena)
+{
+    const auto* walls = eng->scene().findObjectOfType<engine::EnclosureWalls>();
+    ASSERT_NE(walls, nullptr);
+    const engine::Enclosure ring = walls->enclosure();
+    const MapPlan& map = *MapBuilder::plan(GetParam());
+    struct Shape {
+        std::string name;
+        bool outskirts;
+        engine::Bounds box;
+    };
+    std::vector<Shape> shapes;
+    for (auto* r : eng->scene().findObjectsOfType<engine::MeshRenderer>()) {
+        Shape s{r->gameObject().name(), false, {Vec3(INFINITY), Vec3(-INFINITY)}};
+        for (const engine::GameObject* o = &r->gameObject(); o; o = o->parent()) {
+            s.outskirts = s.outskirts || o->name() == "outskirts";
+            if (o->name().starts_with("farHill") && s.name == "foot") s.name = o->name() + "/foot";
+        }
+        const glm::mat4 model = r->gameObject().localToWorld();
+        for (const Vec3& p : r->mesh()->positions) {
+            const Vec3 w = Vec3(model * glm::vec4(p, 1));
+            s.box.min = glm::min(s.box.min, w);
+            s.box.max = glm::max(s.box.max, w);
+        }
+        shapes.push_back(s);
+    }
+    // Each inner face, from the ground under it to the top, lies inside one wall's box.
+    const float a = ring.halfSize.x, b = ring.halfSize.y;
+    for (const Vec3 end : {Vec3{a, 0, b}, Vec3{a, 0, -b}, Vec3{-a, 0, -b}, Vec3{-a, 0, b}})
+        for (const Vec3 other : {Vec3{end.x, 0, -end.z}, Vec3{-end.x, 0, end.z}}) {
+            bool covered = false;
+            for (const Shape& s : shapes) {
+                if (!s.name.starts_with("wall")) continue;
+                auto inside = [&](Vec3 p) { return glm::all(glm::lessThanEqual(s.box.min, p)) && glm::all(glm::lessThanEqual(p, s.box.max)); };
+                covered = covered || (inside(end + Vec3{0, ring.top, 0}) && inside(other + Vec3{0, ring.top, 0}) &&
+                                      inside(end + Vec3{0, MapBuilder::groundHeight(map, end.x, end.z) - 0.1f, 0}));
+            }
+            EXPECT_TRUE(covered) << "the face from " << end.x << ", " << end.z << " to " << other.x << ", " << other.z;
+        }
+    int feet = 0;
+    for (const Shape& s : shapes) feet += s.name.ends_with("/foot");
+    EXPECT_GT(feet, 20) << "the far hills stand with their feet below the walls' top";
+    // A foot whose box reaches round a corner of the ring is left drawn: the ring cannot be sure of it.
+    auto roundACorner = [&](const engine::Bounds& box) {
+        return box.min.x < a && box.max.x > -a && box.min.z < b && box.max.z > -b;
+    };
+    // From 3.6 m above each marker, where a camera behind a vehicle rides.
+    for (const Vec3& m : markers) {
+        const Vec3 eye = m + Vec3{0, 3.6f, 0};
+        for (const Shape& s : shapes) {
+            const bool hidden = engine::hiddenByEnclosure(ring, eye, s.box);
+            if (!s.outskirts) {
+                EXPECT_FALSE(hidden) << s.name << " from " << m.x << ", " << m.z;
+            } else if (s.name.starts_with("farFloor") || (s.name.ends_with("/foot") && !roundACorner(s.box))) {
+                EXPECT_TRUE(hidden) << s.name << " from " << m.x << ", " << m.z;
+            }
+        }
     }
 }
 

@@ -243,7 +243,8 @@ TEST_F(RendererGl, BeamsAndParticlesShow)
     // A tracer flying away from the camera (the usual view of own shots) must still have width.
     const Renderer3D::Line receding{{-3, 3.5f, 0}, {-3, 3.5f, 10}, 0.4f, 0.4f, {0, 1, 0, 1}};
     const Renderer3D::Particle spark{{3, 3.5f, 0}, 1.0f, {1, 0.5f, 0, 1}};
-    draw({item(ground, {0, 0, 0}, kGrey)}, {beam, receding}, {spark});
+    const Renderer3D::Particle glow{{0, 6, 5}, 4.0f, {1, 1, 1, 1}}; // against the sky
+    draw({item(ground, {0, 0, 0}, kGrey)}, {beam, receding}, {spark, glow});
     savePng("beam_particles");
 
     const Rgb onBeam = atWorld({1, 2, 0});
@@ -257,6 +258,19 @@ TEST_F(RendererGl, BeamsAndParticlesShow)
     EXPECT_NEAR(sparkMid.g, 0.5f, 0.05f);
     const Rgb sparkRim = atWorld(spark.position + Vec3{0.45f, 0, 0});
     EXPECT_LT(distance(sparkRim, m_sky), distance(sparkMid, m_sky));
+    // A soft sprite fades alike all round, by the distance from its middle alone, and leaves the
+    // sky untouched beyond its round edge, where its square's corners were.
+    for (int k = 0; k < 16; ++k) {
+        const float a = 3.14159265f * float(k) / 8;
+        const Vec3 way{std::cos(a), std::sin(a), 0};
+        for (const float r : {0.7f, 0.9f}) {
+            const float t = (r - 0.5f) / 0.5f, alpha = 1 - t * t * (3 - 2 * t);
+            EXPECT_NEAR(atWorld(glow.position + way * (glow.size * 0.5f * r)).r, m_sky.r + alpha * (1 - m_sky.r), 0.04f)
+                << "at " << r << " of the way out, " << k * 22.5f << " degrees round";
+        }
+    }
+    for (const Vec3 corner : {Vec3{1, 1, 0}, Vec3{-1, 1, 0}, Vec3{1, -1, 0}, Vec3{-1, -1, 0}})
+        EXPECT_LT(distance(atWorld(glow.position + corner * (glow.size * 0.5f * 0.97f)), m_sky), 0.01f);
 }
 
 TEST_F(RendererGl, TextureOffsetScrollsAndEditedMeshesReupload)
