@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <future>
 #include <iostream>
 #include <memory>
 #include <random>
@@ -128,6 +129,9 @@ int runGame(const Options& o)
 
     Screen screen;
     if (!o.headless) {
+        // The sound device opens while SDL brings up the window and its GL: it needs neither.
+        auto audio = std::async(std::launch::async | std::launch::deferred,
+                                [] { return engine::AudioDevice::open(false, std::cerr); });
         std::ostringstream why;
         screen.desktop = engine::Desktop::open(o.width, o.height, why);
         if (!screen.desktop) {
@@ -135,7 +139,7 @@ int runGame(const Options& o)
             return 1;
         }
         e.setView(&screen.desktop->view());
-        e.setAudio(engine::AudioDevice::open(false, std::cerr));
+        e.setAudio(audio.get());
     }
 
     // The progress: a damaged file is moved aside and the game starts afresh.

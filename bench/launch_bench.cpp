@@ -15,6 +15,7 @@
 // BM_LaunchStraightToMenu, `--scene menu` (no splash, no cover): usable_ms is the first frame.
 // BM_LaunchToMenuShaderCache, the ordinary launch with Mesa's shader cache on and filled by an
 // earlier launch, as a player meets it every day after the first.
+// ZOLT_BENCH_BINARY=PATH launches another build's program (to compare two builds in turn).
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -24,6 +25,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -36,6 +38,12 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr double kLaunchWaitsMs = 1000 + 300 + 300;
+
+std::string zoltBinary()
+{
+    const char* other = std::getenv("ZOLT_BENCH_BINARY");
+    return other && *other ? other : ZOLT_BINARY;
+}
 
 struct Launch {
     double firstFrame = -1, menuFrame = -1, usable = -1;
@@ -66,7 +74,7 @@ Launch launch(bool straight, const std::filesystem::path& dir)
         for (int i = 0; i < 60; ++i) s << "dump\nframes 1\n";
     }
     const auto prefs = dir / "progress.db";
-    std::vector<std::string> args{ZOLT_BINARY, "--prefs", prefs.string(), "--script", script.string()};
+    std::vector<std::string> args{zoltBinary(), "--prefs", prefs.string(), "--script", script.string()};
     if (straight) args.insert(args.end(), {"--scene", "menu"});
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
@@ -122,8 +130,8 @@ void launchToMenu(benchmark::State& state, bool straight, bool shaderCache = fal
     // A played game (past the first run, a vehicle chosen), and the cache folder as an earlier
     // launch leaves it.
     const std::string prefs = (dir / "progress.db").string();
-    run({ZOLT_BINARY, "prefs", "set", "--prefs", prefs, "firstRun", "int", "1"});
-    run({ZOLT_BINARY, "prefs", "set", "--prefs", prefs, "playerVehicle", "string", "tn2"});
+    run({zoltBinary(), "prefs", "set", "--prefs", prefs, "firstRun", "int", "1"});
+    run({zoltBinary(), "prefs", "set", "--prefs", prefs, "playerVehicle", "string", "tn2"});
     if (!launch(true, dir).ok) return state.SkipWithError("zolt did not reach the garage");
     double first = 0, menu = 0, usable = 0;
     bool failed = false;

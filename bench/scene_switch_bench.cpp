@@ -19,12 +19,14 @@
 // The switch keeps to the cover's own length when stall_ms stays within the 300 ms the cover
 // holds after the load. "first" is the switch's first time in a launch (the cache folder already
 // filled by an earlier launch, nothing kept in memory, shaders compiled afresh); "later" is the
-// same switch again in that launch.
+// same switch again in that launch. ZOLT_BENCH_LOG=1 prints the time of each frame behind the cover.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -107,7 +109,13 @@ Timing timeSwitch(Game& g, const char* to)
     for (int i = 0; i < 300 && g.e->sceneName() != to; ++i) t.load = g.frameMs();
     if (g.e->sceneName() != to) return t;
     t.first = g.frameMs();
-    for (int i = 0; i < 120 && g.loader()->generalAlpha > 0; ++i) t.worstAfter = std::max(t.worstAfter, g.frameMs());
+    static const bool log = std::getenv("ZOLT_BENCH_LOG") != nullptr;
+    if (log) std::fprintf(stderr, "%s: load %.1f ms, first frame %.1f ms\n", to, t.load, t.first);
+    for (int i = 0; i < 120 && g.loader()->generalAlpha > 0; ++i) {
+        const double ms = g.frameMs();
+        if (log) std::fprintf(stderr, "  covered frame %d: %.1f ms\n", i + 2, ms);
+        t.worstAfter = std::max(t.worstAfter, ms);
+    }
     t.ok = true;
     return t;
 }

@@ -90,6 +90,12 @@ void SceneLoader::GTFO(const std::string& where)
     engine().loadScene(where);
 }
 
+void SceneLoader::lateUpdate()
+{
+    // The cover's box is solid black over the whole screen, drawn on top of every other control.
+    if (generalAlpha >= 1.0f) engine().hideWorldThisFrame();
+}
+
 void SceneLoader::onGUI()
 {
     if (generalAlpha <= 0) return;

@@ -46,6 +46,8 @@ public:
     void addLines();
 
     void start() override;
+    // A cover at full opacity hides the whole world: the frame is spared drawing it.
+    void lateUpdate() override;
     void onGUI() override;
 
 private:

@@ -131,6 +131,7 @@ void Engine::loadSceneNow(const std::string& name)
     SceneFile::load(*this, scenePath(name));
     buildNavigation();
     m_sceneLoaded = true;
+    m_sceneUndrawn = true;
 }
 
 void Engine::buildNavigation()
@@ -224,8 +225,12 @@ void Engine::frame(float unscaledDt)
     if (const Camera* cam = Camera::mainIn(m_scene))
         m_audio->setListener(cam->gameObject().position(), cam->gameObject().rotation());
 
-    // 6. render the world.
-    if (m_view) m_view->renderWorld(m_scene, m_width, m_height);
+    // 6. render the world, unless an opaque cover hides it all.
+    if (m_view && (!m_worldHidden || m_sceneUndrawn)) {
+        m_view->renderWorld(m_scene, m_width, m_height);
+        m_sceneUndrawn = false;
+    }
+    m_worldHidden = false;
 
     // 7. GUI pass.
     guiPass();

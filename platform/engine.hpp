@@ -11,7 +11,7 @@
 //   4. delayed     calls scheduled by name that have fallen due (scaled time)
 //   5. lateUpdate  after all updates (trigger evaluations live here); then the sound's
 //                  listener moves to the main camera
-//   6. render      the 3D world, when a view is attached
+//   6. render      the 3D world, when a view is attached and no opaque cover hides it
 //   7. GUI pass    onGUI of every live component; the pass is recorded
 //   8. destroys    objects and components destroyed during the frame go now
 //   9. scene       a requested scene switch happens last
@@ -113,6 +113,11 @@ public:
 
     // Runs one frame of unscaledDt seconds in the documented order.
     void frame(float unscaledDt);
+    // Says, for this frame only, that an opaque screen will be drawn over the whole world in the
+    // GUI pass (the loading cover): the world is then not drawn, except in a scene's first frame,
+    // whose drawing puts its meshes and pictures up before the cover lifts. Call it before the
+    // frame's rendering (an update or a lateUpdate).
+    void hideWorldThisFrame() { m_worldHidden = true; }
     // Quitting the application: the app's loop ends after this frame.
     void quit() { m_quitRequested = true; }
     bool quitRequested() const { return m_quitRequested; }
@@ -151,6 +156,8 @@ private:
     std::string m_pendingScene;
     bool m_quitRequested = false;
     bool m_sceneLoaded = false;
+    bool m_worldHidden = false;   // this frame's world lies under an opaque cover
+    bool m_sceneUndrawn = false;  // the loaded scene's world has not been drawn yet
 };
 
 // Short ways to the running engine's services, for game code.

@@ -7,6 +7,7 @@ class Texture;
 
 // A new image of the texture's size, or, when the bound image already has that size and form,
 // only new pixels into it. A texture whose bytes do not fill its size becomes one white texel.
-void uploadTexturePixels(const Texture& texture, bool sameSizeAsBound);
+// canvasWidth×canvasHeight larger than the picture uploads it padded to that size (paddedPixels).
+void uploadTexturePixels(const Texture& texture, bool sameSizeAsBound, int canvasWidth = 0, int canvasHeight = 0);
 
 } // namespace engine

@@ -68,7 +68,7 @@ void cullBehindEnclosure(const Scene& scene, Vec3 eye, std::vector<Renderer3D::D
 
 } // namespace
 
-GlView::GlView() : m_gui(GuiRenderer::create(std::cerr)), m_world(Renderer3D::create(std::cerr)) {}
+GlView::GlView() : m_gui(GuiRenderer::create(std::cerr)) {}
 
 GlView::~GlView() = default;
 
@@ -95,7 +95,7 @@ void GlView::renderWorld(Scene& scene, int width, int height)
     // Before this frame's drawing, which clears whatever the preparation left.
     if (m_prepareAtFrame && ++m_frames >= m_prepareAtFrame) {
         const auto start = std::chrono::steady_clock::now();
-        if (m_world) m_world->prepareShaders();
+        if (Renderer3D* world = worldRenderer()) world->prepareShaders();
         if (m_gui) m_gui->prepareShaders();
         m_preparedSeconds += std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count();
         m_prepareAtFrame = 0;
@@ -103,7 +103,7 @@ void GlView::renderWorld(Scene& scene, int width, int height)
     const Engine* engine = Engine::exists() ? &Engine::current() : nullptr;
     const WorldLook look = engine ? engine->worldLook : WorldLook{};
     const Camera* camera = Camera::mainIn(scene);
-    if (!camera || !m_world) {
+    if (!camera || !worldRenderer()) {
         glViewport(0, 0, width, height);
         glClearColor(look.sky.r, look.sky.g, look.sky.b, 1.f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT); // see Renderer3D::render
@@ -149,6 +149,15 @@ void GlView::renderGui(Gui& gui, int width, int height)
 {
     drawableSize(width, height);
     if (m_gui) m_gui->render(gui, width, height);
+}
+
+Renderer3D* GlView::worldRenderer()
+{
+    if (!m_worldTried) {
+        m_worldTried = true;
+        m_world = Renderer3D::create(std::cerr);
+    }
+    return m_world.get();
 }
 
 size_t GlView::lastTriangles() const

@@ -14,7 +14,8 @@ class GuiRenderer;
 
 class GlView : public View {
 public:
-    // Needs the window's GL context current.
+    // Needs the window's GL context current. The 3D renderer's shaders are built when a camera
+    // first looks or the shaders are prepared, not before the first frame (the splash has none).
     GlView();
     ~GlView() override;
     // Every visible mesh, line and particle stream of the scene, lit and fogged as the scene's
@@ -33,8 +34,11 @@ public:
     Renderer3D::FrameStats lastDrawn() const { return m_world ? m_world->lastFrameStats() : Renderer3D::FrameStats{}; }
 
 private:
+    Renderer3D* worldRenderer();
+
     std::unique_ptr<GuiRenderer> m_gui;
     std::unique_ptr<Renderer3D> m_world;
+    bool m_worldTried = false; // made once; nullptr after a failure
     long m_frames = 0, m_prepareAtFrame = 0;
     float m_preparedSeconds = 0;
     // Reused each frame so a steady scene allocates nothing.

@@ -9,8 +9,11 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <future>
 #include <iostream>
 #include <iterator>
+#include <sstream>
+#include <system_error>
 
 namespace engine {
 
@@ -18,6 +21,12 @@ namespace {
 
 constexpr int kDefaultFontSize = 14;
 constexpr int kBakedSizes[] = {16, 32, 64, 128};
+
+// ImGui counts its allocations in the current context, one pointer for the whole process, so
+// while an atlas bakes on its thread no other ImGui work may run: only the first Gui alive bakes
+// in the background (the game has one), and a Gui made while it bakes waits for it.
+const Gui* g_baking = nullptr;
+int g_liveGuis = 0;
 
 ImVec2 lo(const Rect& r) { return {r.x, r.y}; }
 ImVec2 hi(const Rect& r) { return {r.x + r.width, r.y + r.height}; }
@@ -82,6 +91,7 @@ std::vector<std::string_view> splitLines(std::string_view text) {
 Gui::Gui() : Gui(std::cerr) {}
 
 Gui::Gui(std::ostream& log) : m_log(&log) {
+    if (g_baking) g_baking->settleFonts();
     m_ctx = ImGui::CreateContext();
     ImGui::SetCurrentContext(m_ctx);
     ImGuiIO& io = ImGui::GetIO();
@@ -90,11 +100,15 @@ Gui::Gui(std::ostream& log) : m_log(&log) {
     io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
     io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
     io.DisplaySize = ImVec2(1, 1);
-    buildFonts();
+    m_bakedSizes.assign(std::begin(kBakedSizes), std::end(kBakedSizes));
+    ++g_liveGuis;
+    startFonts();
     buildDefaultStyles();
 }
 
 Gui::~Gui() {
+    settleFonts();
+    --g_liveGuis;
     if (m_ctx) ImGui::DestroyContext(m_ctx);
 }
 
@@ -102,9 +116,22 @@ Gui::~Gui() {
 // keeps start-up short.
 static const ImWchar kGlyphRanges[] = {0x0020, 0x007E, 0x00B0, 0x00B0, 0x00D7, 0x00D7, 0};
 
-void Gui::buildFonts() {
-    ImGuiIO& io = ImGui::GetIO();
-    io.Fonts->TexDesiredWidth = 2048;
+namespace {
+
+// The glyphs of one atlas and what went wrong making them, to be told on the main thread.
+struct BakedFonts {
+    std::vector<ImFont*> fonts; // ascending by size
+    std::shared_ptr<Texture> atlas;
+    std::string log;
+};
+
+// Bakes every size of the face into the atlas. It touches nothing but the atlas, so it may run on
+// a thread of its own while the main thread does no other ImGui work.
+BakedFonts bakeFonts(ImFontAtlas& fonts)
+{
+    BakedFonts out;
+    std::ostringstream log;
+    fonts.TexDesiredWidth = 2048;
 
     const auto path = Font::defaultFacePath();
     std::ifstream in(path, std::ios::binary);
@@ -116,7 +143,7 @@ void Gui::buildFonts() {
         stbtt_fontinfo info;
         usable = offset >= 0 && stbtt_InitFont(&info, face.data(), offset) != 0;
     }
-    if (!usable) *m_log << "gui: cannot read the font '" << path.string() << "', using the built-in bitmap font\n";
+    if (!usable) log << "gui: cannot read the font '" << path.string() << "', using the built-in bitmap font\n";
 
     for (int size : kBakedSizes) {
         ImFontConfig cfg;
@@ -127,13 +154,12 @@ void Gui::buildFonts() {
         ImFont* f = nullptr;
         if (usable) {
             cfg.FontDataOwnedByAtlas = false; // the atlas takes a copy of its own
-            f = io.Fonts->AddFontFromMemoryTTF(face.data(), static_cast<int>(face.size()),
-                                               static_cast<float>(size), &cfg, kGlyphRanges);
+            f = fonts.AddFontFromMemoryTTF(face.data(), static_cast<int>(face.size()), static_cast<float>(size), &cfg,
+                                           kGlyphRanges);
         } else {
-            f = io.Fonts->AddFontDefault(&cfg);
+            f = fonts.AddFontDefault(&cfg);
         }
-        m_fonts.push_back(f);
-        m_bakedSizes.push_back(size);
+        out.fonts.push_back(f);
     }
 
     // The atlas is white glyphs over coverage: kept as coverage alone, a byte a texel. Once ours
@@ -141,18 +167,59 @@ void Gui::buildFonts() {
     // size): text is drawn from the glyphs baked here.
     unsigned char* coverage = nullptr;
     int w = 0, h = 0;
-    io.Fonts->GetTexDataAsAlpha8(&coverage, &w, &h);
-    if (coverage) {
-        m_atlas = Texture::fromCoverage(w, h, std::span<const std::uint8_t>(coverage, static_cast<std::size_t>(w) * h),
-                                        *m_log);
+    fonts.GetTexDataAsAlpha8(&coverage, &w, &h);
+    if (coverage)
+        out.atlas = Texture::fromCoverage(w, h, std::span<const std::uint8_t>(coverage, static_cast<std::size_t>(w) * h),
+                                          log);
+    fonts.ClearTexData();
+    fonts.ClearInputData();
+    if (!out.atlas) {
+        log << "gui: the font atlas could not be built; text will not show\n";
+        out.atlas = Texture::solid({1, 1, 1, 1});
     }
-    io.Fonts->ClearTexData();
-    io.Fonts->ClearInputData();
-    if (!m_atlas) {
-        *m_log << "gui: the font atlas could not be built; text will not show\n";
-        m_atlas = Texture::solid({1, 1, 1, 1});
+    fonts.SetTexID(textureId(*out.atlas));
+    out.log = log.str();
+    return out;
+}
+
+} // namespace
+
+struct Gui::FontBake {
+    std::future<BakedFonts> result;
+};
+
+void Gui::startFonts() {
+    ImFontAtlas* fonts = ImGui::GetIO().Fonts;
+    if (g_liveGuis == 1) {
+        try {
+            m_bake = std::make_unique<FontBake>();
+            m_bake->result = std::async(std::launch::async, [fonts] { return bakeFonts(*fonts); });
+            g_baking = this;
+            return;
+        } catch (const std::system_error&) {
+            m_bake.reset(); // no thread to be had: bake here
+        }
     }
-    io.Fonts->SetTexID(textureId(*m_atlas));
+    m_bake = std::make_unique<FontBake>();
+    std::promise<BakedFonts> now;
+    now.set_value(bakeFonts(*fonts));
+    m_bake->result = now.get_future();
+    settleFonts();
+}
+
+void Gui::settleFonts() const {
+    if (!m_bake) return;
+    BakedFonts baked = m_bake->result.get();
+    m_bake.reset();
+    if (g_baking == this) g_baking = nullptr;
+    *m_log << baked.log;
+    m_fonts = std::move(baked.fonts);
+    m_atlas = std::move(baked.atlas);
+}
+
+const std::shared_ptr<Texture>& Gui::fontAtlas() const {
+    settleFonts();
+    return m_atlas;
 }
 
 void Gui::buildDefaultStyles() {
@@ -174,6 +241,7 @@ void Gui::buildDefaultStyles() {
 }
 
 void Gui::beginPass(int screenW, int screenH, std::span<const Pointer> pointers, float dt) {
+    settleFonts();
     if (m_inPass) {
         *m_log << "gui: a pass began while the previous one was open; closing it first\n";
         endPass();
@@ -224,6 +292,7 @@ void Gui::endPass() {
 }
 
 Vec2 Gui::whitePixelUv() const {
+    settleFonts();
     ImGui::SetCurrentContext(m_ctx);
     const ImVec2 uv = ImGui::GetIO().Fonts->TexUvWhitePixel;
     return {uv.x, uv.y};
@@ -241,12 +310,14 @@ bool Gui::ready(const char* what) {
 }
 
 ImFont* Gui::pickFont(int size) const {
+    settleFonts();
     for (std::size_t i = 0; i < m_fonts.size(); ++i)
         if (m_bakedSizes[i] >= size) return m_fonts[i];
     return m_fonts.back();
 }
 
 float Gui::textWidth(std::string_view text, int fontSize) const {
+    settleFonts();
     if (m_fonts.empty()) return 0.f;
     const float size = static_cast<float>(fontSize > 0 ? fontSize : kDefaultFontSize);
     ImFont* font = pickFont(fontSize > 0 ? fontSize : kDefaultFontSize);

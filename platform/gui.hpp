@@ -49,7 +49,9 @@ enum class ScaleMode { StretchToFill, ScaleToFit };
 
 class Gui {
 public:
-    // Builds the ImGui context and the font atlas; needs no window or GL.
+    // Builds the ImGui context and starts baking the font atlas on a thread of its own, so the
+    // launch opens its window meanwhile; the first call that needs the glyphs waits for them.
+    // Needs no window or GL.
     Gui();
     // Messages about bad calls and a missing font go to log.
     explicit Gui(std::ostream& log);
@@ -109,7 +111,7 @@ public:
     // Draw data of the last finished pass for the renderer; valid until the next beginPass.
     ImDrawData* drawData() const;
     // The baked glyphs; ImGui draw commands name it (or any other engine::Texture) as their texture.
-    const std::shared_ptr<Texture>& fontAtlas() const { return m_atlas; }
+    const std::shared_ptr<Texture>& fontAtlas() const;
     // Where in the atlas solid fills sample their white: a renderer may fill such blocks without it.
     Vec2 whitePixelUv() const;
     // Pixel sizes baked into the atlas; text is drawn from the nearest size at or above the wanted one.
@@ -125,7 +127,9 @@ private:
         Color recorded{0, 0, 0, 0};
     };
 
-    void buildFonts();
+    struct FontBake;
+    void startFonts();
+    void settleFonts() const;
     void buildDefaultStyles();
     bool ready(const char* what);
     ImFont* pickFont(int size) const;
@@ -140,8 +144,9 @@ private:
     std::ostream* m_log;
     ImGuiContext* m_ctx = nullptr;
     ImDrawList* m_drawList = nullptr;
-    std::shared_ptr<Texture> m_atlas;
-    std::vector<ImFont*> m_fonts; // ascending by size
+    mutable std::shared_ptr<Texture> m_atlas;
+    mutable std::vector<ImFont*> m_fonts; // ascending by size; filled when the bake settles
+    mutable std::unique_ptr<FontBake> m_bake; // the atlas still being baked, until settleFonts
     std::vector<int> m_bakedSizes;
     GUIStyle m_box, m_button, m_label;
     bool m_inPass = false;

@@ -11,6 +11,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <iostream>
+#include <span>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -25,10 +28,11 @@ layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUV;
 layout(location = 2) in vec4 aColor;
 uniform mat4 uProj;
+uniform vec2 uUvScale;
 out vec2 vUV;
 out vec4 vColor;
 void main() {
-    vUV = aUV;
+    vUV = aUV * uUvScale;
     vColor = aColor;
     gl_Position = uProj * vec4(aPos, 0.0, 1.0);
 }
@@ -148,6 +152,8 @@ bool GuiRenderer::build(std::ostream& err) {
     if (!m_program) return false;
     m_projLoc = glGetUniformLocation(m_program, "uProj");
     m_texLoc = glGetUniformLocation(m_program, "uTex");
+    m_uvScaleLoc = glGetUniformLocation(m_program, "uUvScale");
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &m_maxTextureSize);
     glGenVertexArrays(1, &m_vao);
     glGenBuffers(1, &m_vbo);
     glGenBuffers(1, &m_ebo);
@@ -165,6 +171,7 @@ void GuiRenderer::bindPipeline(const float proj[16]) {
     glUseProgram(m_program);
     glUniformMatrix4fv(m_projLoc, 1, GL_FALSE, proj);
     glUniform1i(m_texLoc, 0);
+    glUniform2f(m_uvScaleLoc, 1.f, 1.f);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(m_vao);
     glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
@@ -188,9 +195,14 @@ void GuiRenderer::prepareShaders() {
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert), at(offsetof(ImDrawVert, uv)));
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ImDrawVert), at(offsetof(ImDrawVert, col)));
     const GLenum indexType = sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
-    for (const auto& [w, h] : {std::pair{1, 1}, std::pair{3, 1}, std::pair{1, 3}, std::pair{3, 3}}) {
-        const Texture picture(w, h);
-        glBindTexture(GL_TEXTURE_2D, upload(picture));
+    // Every picture goes up with sides that are powers of two (upload), so two shaders serve them
+    // all: colour pictures and coverage ones (the glyphs).
+    const Texture colour(1, 1);
+    const std::uint8_t covered[1] = {255};
+    const auto glyphs = Texture::fromCoverage(1, 1, std::span<const std::uint8_t>(covered, 1), std::cerr);
+    for (const Texture* picture : {&colour, static_cast<const Texture*>(glyphs.get())}) {
+        if (!picture) continue;
+        glBindTexture(GL_TEXTURE_2D, upload(*picture));
         glDrawElements(GL_TRIANGLES, 3, indexType, nullptr);
         glFinish();
     }
@@ -228,7 +240,17 @@ unsigned GuiRenderer::upload(const Texture& texture) {
     }
     if (slot.uploadedVersion != texture.version()) {
         glBindTexture(GL_TEXTURE_2D, slot.id);
-        uploadTexturePixels(texture, slot.uploadedWidth == texture.width() && slot.uploadedHeight == texture.height());
+        // Software GL builds its shader anew for each mix of sides that are or are not powers of
+        // two, a tenth of a second or more each time: a picture goes up on a canvas of such sides.
+        int canvasW = powerOfTwoAtLeast(texture.width()), canvasH = powerOfTwoAtLeast(texture.height());
+        if (canvasW > m_maxTextureSize || canvasH > m_maxTextureSize) {
+            canvasW = texture.width();
+            canvasH = texture.height();
+        }
+        uploadTexturePixels(texture, slot.uploadedWidth == texture.width() && slot.uploadedHeight == texture.height(),
+                            canvasW, canvasH);
+        slot.uvScaleX = float(texture.width()) / float(canvasW);
+        slot.uvScaleY = float(texture.height()) / float(canvasH);
         slot.uploadedVersion = texture.version();
         slot.uploadedWidth = texture.width();
         slot.uploadedHeight = texture.height();
@@ -257,6 +279,7 @@ void GuiRenderer::render(const Gui& gui, int framebufferW, int framebufferH) {
     const GLenum indexType = sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
     const Texture* atlas = gui.fontAtlas().get();
     const ImVec2 whiteUv{gui.whitePixelUv().x, gui.whitePixelUv().y};
+    const Texture* boundTexture = nullptr; // whose canvas share the shader has
 
     for (int n = 0; n < dd->CmdListsCount; ++n) {
         const ImDrawList* list = dd->CmdLists[n];
@@ -286,6 +309,10 @@ void GuiRenderer::render(const Gui& gui, int framebufferW, int framebufferH) {
             }
             glScissor(clip[0], clip[1], clip[2], clip[3]);
             glBindTexture(GL_TEXTURE_2D, upload(*tex));
+            if (tex != boundTexture) {
+                glUniform2f(m_uvScaleLoc, tex->gpu().uvScaleX, tex->gpu().uvScaleY);
+                boundTexture = tex;
+            }
             // Offsetting the attribute pointers stands in for a base vertex, which GLES 3.0 lacks.
             if (cmd.VtxOffset != boundOffset) {
                 const std::size_t base = cmd.VtxOffset * sizeof(ImDrawVert);

@@ -22,9 +22,9 @@ public:
     // Draws the Gui's last finished pass over whatever the frame holds (the GUI comes after the 3D scene).
     // The pass's GUI pixels are stretched over the framebuffer, so a high-density screen stays sharp.
     void render(const Gui& gui, int framebufferW, int framebufferH);
-    // Software GL builds the shader's machine code anew for pictures whose sides are or are not
-    // powers of two: one draw of each kind, into one pixel, keeps that work out of the first frame
-    // that shows such a picture (a lock-on mark in the middle of a battle).
+    // Software GL builds the shader's machine code anew for each kind of picture: one draw of each
+    // kind, into one pixel, keeps that work out of the first frame that shows such a picture (a
+    // lock-on mark in the middle of a battle).
     void prepareShaders();
     // GL name of a texture, uploading it first when it is new or changed; other renderers may share it.
     unsigned upload(const Texture& texture);
@@ -36,7 +36,8 @@ private:
     void releaseDeadTextures();
 
     unsigned m_program = 0, m_vao = 0, m_vbo = 0, m_ebo = 0;
-    int m_projLoc = -1, m_texLoc = -1;
+    int m_projLoc = -1, m_texLoc = -1, m_uvScaleLoc = -1;
+    int m_maxTextureSize = 16384;
     bool m_gles = false;
     std::shared_ptr<std::vector<unsigned>> m_released = std::make_shared<std::vector<unsigned>>();
 };

@@ -151,4 +151,26 @@ std::vector<std::uint8_t> halvedRgba(int width, int height, std::span<const std:
     return out;
 }
 
+int powerOfTwoAtLeast(int n)
+{
+    int p = 1;
+    while (p < n && p < (1 << 30)) p *= 2;
+    return p;
+}
+
+std::vector<std::uint8_t> paddedPixels(int width, int height, int texelBytes, std::span<const std::uint8_t> pixels,
+                                       int canvasWidth, int canvasHeight)
+{
+    const size_t texel = static_cast<size_t>(texelBytes);
+    const size_t row = static_cast<size_t>(width) * texel, canvasRow = static_cast<size_t>(canvasWidth) * texel;
+    std::vector<std::uint8_t> out(canvasRow * static_cast<size_t>(canvasHeight));
+    for (int y = 0; y < canvasHeight; ++y) {
+        const std::uint8_t* src = pixels.data() + static_cast<size_t>(std::min(y, height - 1)) * row;
+        std::uint8_t* dst = out.data() + static_cast<size_t>(y) * canvasRow;
+        std::copy(src, src + row, dst);
+        for (int x = width; x < canvasWidth; ++x) std::copy(src + row - texel, src + row, dst + x * texel);
+    }
+    return out;
+}
+
 } // namespace engine

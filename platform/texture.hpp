@@ -20,6 +20,7 @@ public:
         std::uint64_t uploadedVersion = 0;               // version() at the last upload
         int uploadedWidth = 0, uploadedHeight = 0;       // size at the last upload
         std::weak_ptr<std::vector<unsigned>> releaseQueue; // the owning renderer's list of names to delete
+        float uvScaleX = 1, uvScaleY = 1;                // the picture's share of a larger uploaded canvas
     };
 
     // A w×h texture filled with one colour; sizes are clamped to 1..16384 so bad sizes never crash.
@@ -71,5 +72,16 @@ private:
 // 1), each pixel the rounded mean of the 2×2 above it; a side of 1 pairs its pixel with itself, and
 // the last row or column of an odd side is left out, as GL sizes the chain.
 std::vector<std::uint8_t> halvedRgba(int width, int height, std::span<const std::uint8_t> rgba);
+
+// The smallest power of two at or above n (1 for n below 2).
+int powerOfTwoAtLeast(int n);
+
+// Rows of texelBytes-sized texels on a canvas of canvasWidth×canvasHeight (at least the picture's
+// size), the picture at the top left and its last column and row repeated into the rest. Blended
+// and clamped at the edges, texture coordinates scaled by side / canvas side read it exactly as
+// the picture itself, so software GL can draw every picture with the one shader it builds for
+// sides that are powers of two.
+std::vector<std::uint8_t> paddedPixels(int width, int height, int texelBytes, std::span<const std::uint8_t> pixels,
+                                       int canvasWidth, int canvasHeight);
 
 } // namespace engine

@@ -96,6 +96,40 @@ TEST_F(LoaderTest, CoverFadesInShowsTwoLinesThenLoadsAndClears)
     EXPECT_NE(eng->scene().find("SceneLoader"), nullptr); // the loader survived the switch
 }
 
+// While the cover is opaque the world under it is not drawn, but for the new scene's first frame,
+// whose drawing puts its meshes and pictures up before the cover lifts.
+TEST_F(LoaderTest, AnOpaqueCoverSparesDrawingTheWorldButForTheNewScenesFirstFrame)
+{
+    struct CountingView : engine::View {
+        int worlds = 0;
+        void renderWorld(engine::Scene&, int, int) override { ++worlds; }
+        void renderGui(engine::Gui&, int, int) override {}
+    } view;
+    eng->setView(&view);
+    loader->LoadLevel("menu");
+    int fadingHidden = 0, opaqueDrawn = 0, menuFrames = 0;
+    bool firstMenuFrameDrawn = false, lastFrameDrawn = false;
+    for (int i = 0; i < 120; ++i) {
+        const bool inMenu = eng->sceneName() == "menu";
+        const int before = view.worlds;
+        frames(1);
+        const bool drawn = view.worlds > before;
+        if (inMenu && ++menuFrames == 1) firstMenuFrameDrawn = drawn;
+        if (loader->generalAlpha > 0 && loader->generalAlpha < 1.0f && !drawn) ++fadingHidden; // it shows through
+        if (loader->generalAlpha >= 1.0f) opaqueDrawn += drawn;
+        if (inMenu && loader->generalAlpha == 0) {
+            lastFrameDrawn = drawn;
+            break;
+        }
+    }
+    eng->setView(nullptr);
+    EXPECT_EQ(fadingHidden, 0);
+    EXPECT_TRUE(firstMenuFrameDrawn);
+    EXPECT_EQ(opaqueDrawn, 1); // that first frame alone
+    EXPECT_TRUE(lastFrameDrawn); // the frame the cover leaves shows the world again
+    EXPECT_GT(menuFrames, 10);
+}
+
 TEST_F(LoaderTest, EachCoverShufflesThePoolAfresh)
 {
     std::set<std::string> firstPairs;

@@ -172,6 +172,41 @@ TEST_F(GuiGl, ACoverageTextureDrawsAsItsRgbaTwinAndIsUploadedAgainWhenChanged) {
     near(px, 150, {255, 128, 64, 255});
 }
 
+TEST_F(GuiGl, APictureWithSidesThatAreNoPowersOfTwoDrawsWholeToItsClampedEdges) {
+    // Such a picture goes up on a larger canvas: stretched over its rectangle it must show its own
+    // texels at their centres and its last texel at the right edge, also after a change.
+    auto picture = std::make_shared<Texture>(3, 1);
+    picture->setPixel(0, 0, Color{1, 0, 0, 1});
+    picture->setPixel(1, 0, Color{0, 1, 0, 1});
+    picture->setPixel(2, 0, Color{0, 0, 1, 1});
+    auto frame = [&] {
+        clear(0, 0, 0);
+        gui.beginPass(W, H, {}, 1.f / 60.f);
+        gui.drawTexture({0, 0, 300, 100}, picture);
+        gui.endPass();
+        renderer->render(gui, fb.x, fb.y);
+        return readPixels(fb.x, fb.y);
+    };
+    // A pixel's centre sits half a pixel past a texel's centre: a hint of the next texel.
+    auto near = [&](const std::vector<std::uint8_t>& px, int x, std::array<int, 4> want) {
+        const auto got = at(px, x, 50);
+        for (int c = 0; c < 4; ++c) EXPECT_NEAR(got[c], want[c], 2) << "channel " << c << " at " << x;
+    };
+    auto px = frame();
+    ASSERT_FALSE(px.empty());
+    EXPECT_EQ(at(px, 0, 50), (std::array<int, 4>{255, 0, 0, 255}));
+    near(px, 50, {255, 0, 0, 255});
+    near(px, 150, {0, 255, 0, 255});
+    near(px, 250, {0, 0, 255, 255});
+    EXPECT_EQ(at(px, 299, 50), (std::array<int, 4>{0, 0, 255, 255}));
+    EXPECT_EQ(at(px, 300, 50), (std::array<int, 4>{0, 0, 0, 255}));
+
+    picture->setPixel(2, 0, Color{1, 1, 1, 1});
+    px = frame();
+    near(px, 250, {255, 255, 255, 255});
+    EXPECT_EQ(at(px, 299, 50), (std::array<int, 4>{255, 255, 255, 255}));
+}
+
 TEST(Screenshot, WithoutAContextReportsInsteadOfCrashing) {
     std::ostringstream err;
     EXPECT_TRUE(readPixels(16, 16).empty());

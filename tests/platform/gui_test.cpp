@@ -325,6 +325,32 @@ TEST(Gui, FontSizeScalesGlyphsAndLinesCentreOneByOne) {
     EXPECT_NEAR(shortLineX, W / 2.f, 30);
 }
 
+// The first Gui bakes its glyphs on a thread of its own; a second one made at once waits for that
+// bake before it touches ImGui, and each then draws from its own atlas.
+TEST(Gui, TwoGuisMadeBackToBackDrawTheSameTextFromTheirOwnAtlases) {
+    Gui first;
+    Gui second;
+    GUIStyle s;
+    s.alignment = TextAnchor::MiddleCenter;
+    s.fontSize = 72;
+    Box2 bounds[2];
+    Gui* guis[2] = {&second, &first};
+    for (int i = 0; i < 2; ++i) {
+        Gui& gui = *guis[i];
+        pass(gui, [&] { gui.label({0, 0, W, H}, "LOADING", s); });
+        bounds[i] = textBounds(gui);
+        ASSERT_FALSE(bounds[i].empty());
+        const ImDrawData* dd = gui.drawData();
+        ASSERT_TRUE(dd && dd->CmdListsCount > 0);
+        for (const ImDrawCmd& cmd : dd->CmdLists[0]->CmdBuffer)
+            EXPECT_EQ(cmd.GetTexID(), static_cast<ImTextureID>(gui.fontAtlas().get()));
+    }
+    EXPECT_NE(first.fontAtlas(), second.fontAtlas());
+    EXPECT_FLOAT_EQ(bounds[0].x0, bounds[1].x0);
+    EXPECT_FLOAT_EQ(bounds[0].y1, bounds[1].y1);
+    EXPECT_FLOAT_EQ(first.textWidth("LOADING", 72), second.textWidth("LOADING", 72));
+}
+
 TEST(Gui, WrappedTextStaysInsideAndLongTextIsClippedToTheRect) {
     Gui gui;
     GUIStyle s;

@@ -125,3 +125,27 @@ TEST(Texture, HalvedPicturesAverageTheirPixelsAtGlsSizes) {
         EXPECT_EQ(out.size(), std::size_t(c.outW) * c.outH * 4) << c.w << "x" << c.h;
     }
 }
+
+// A picture padded to sides that are powers of two: itself at the top left, its last column and
+// row carried on to the canvas's edges, so clamped blending at its edges reads the same texels.
+TEST(Texture, PaddedPicturesRepeatTheirLastColumnAndRow) {
+    struct Case {
+        int w, h, texel, canvasW, canvasH;
+        std::vector<std::uint8_t> in, out;
+    };
+    const Case cases[] = {
+        // Coverage, 3×2 onto 4×4: each row gains its last texel, the last row repeats twice.
+        {3, 2, 1, 4, 4, {1, 2, 3, 4, 5, 6}, {1, 2, 3, 3, 4, 5, 6, 6, 4, 5, 6, 6, 4, 5, 6, 6}},
+        // Colour texels move whole: 1×1 onto 2×1.
+        {1, 1, 4, 2, 1, {9, 8, 7, 6}, {9, 8, 7, 6, 9, 8, 7, 6}},
+        // A canvas of the picture's own size is the picture.
+        {2, 1, 1, 2, 1, {5, 7}, {5, 7}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(engine::paddedPixels(c.w, c.h, c.texel, c.in, c.canvasW, c.canvasH), c.out) << c.w << "x" << c.h;
+    EXPECT_EQ(engine::powerOfTwoAtLeast(0), 1);
+    EXPECT_EQ(engine::powerOfTwoAtLeast(1), 1);
+    EXPECT_EQ(engine::powerOfTwoAtLeast(3), 4);
+    EXPECT_EQ(engine::powerOfTwoAtLeast(512), 512);
+    EXPECT_EQ(engine::powerOfTwoAtLeast(513), 1024);
+}
