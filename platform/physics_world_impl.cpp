@@ -193,6 +193,7 @@ void PhysicsWorld::Impl::addToWorld(BodyRec& b) {
 // Takes the collider out of Bullet and forgets it; the body's lists must no longer hold it.
 void PhysicsWorld::Impl::destroyCollider(ColliderRec& c) {
     if (c.object) world.removeCollisionObject(c.object.get());
+    if (c.body == kStaticBody && !c.trigger) rayPiecesStale = true;
     std::erase(grids, &c);
     for (auto it = touching.begin(); it != touching.end();)
         it = (it->first == c.id || it->second == c.id) ? touching.erase(it) : std::next(it);

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/box_tree.hpp"
 #include "platform/ground_grid.hpp"
 #include "platform/physics_shape_builder.hpp"
 #include "platform/physics_world.hpp"
@@ -130,6 +131,10 @@ struct PhysicsWorld::Impl {
     std::map<BodyId, std::unique_ptr<physics_detail::BodyRec>> bodies;
     std::map<ColliderId, std::unique_ptr<physics_detail::ColliderRec>> colliders;
     std::vector<physics_detail::ColliderRec*> grids; // the colliders with a ground grid
+    // The map's other solid pieces for rays, made again when one comes, goes or moves.
+    mutable BoxTree rayPieces;
+    mutable std::vector<const physics_detail::ColliderRec*> rayPieceList;
+    mutable bool rayPiecesStale = true;
     BodyId nextBody = 1;
     ColliderId nextCollider = 1;
     Vec3 gravity{0.f, -9.81f, 0.f};
@@ -160,6 +165,8 @@ struct PhysicsWorld::Impl {
     // Takes the collider out of Bullet and forgets it; the body's lists must no longer hold it.
     void destroyCollider(physics_detail::ColliderRec& c);
 
+    // Brings the ray tree of the map's pieces up to date before a ray uses it.
+    void refreshRayPieces() const;
     void collectContactStarts();
     void collectTriggerStays();
     static void preTick(btDynamicsWorld* w, btScalar dt);

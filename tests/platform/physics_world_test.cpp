@@ -98,6 +98,76 @@ TEST_F(PhysicsWorldTest, RayHitOnChildColliderNamesItsBodyAndCollider) {
     EXPECT_EQ(afterMove->collider, turret);
 }
 
+// Vehicle parts are balls and boxes, which rays meet exactly where their surfaces are: a ray
+// that passes a millimetre outside misses, one a millimetre inside hits, and a ray that starts
+// inside a part does not see it (a gun inside its own hull still sees what it aims at).
+TEST_F(PhysicsWorldTest, RaysMeetBallAndBoxPartsWhereTheirSurfacesAre) {
+    BodyDesc desc;
+    desc.useGravity = false;
+    desc.pose = Pose{Vec3(0, 0, 10), yawPitchRoll(30, 0, 0)};
+    desc.centerOfMass = Vec3(0.2f, -0.1f, 0.3f);
+    const BodyId tank = world.createBody(desc);
+    const ColliderId hull = world.addCollider(tank, ShapeDesc::box(Vec3(1, 0.5f, 2)));
+    const ColliderId ball = world.addCollider(tank, ShapeDesc::sphere(0.5f), Pose{Vec3(0, 2, 0)});
+    const Quat turn = desc.pose.rotation;
+    const Vec3 centre = desc.pose.position, ballAt = centre + Vec3(0, 2, 0);
+    const Vec3 side = turn * Vec3(1, 0, 0), ahead = turn * Vec3(0, 0, 1);
+    const struct {
+        Vec3 from, dir;
+        ColliderId want; // kNoCollider: nothing
+        float distance;
+        Vec3 normal;
+    } rays[] = {
+        {ballAt - Vec3(5, 0, 0), Vec3(1, 0, 0), ball, 4.5f, Vec3(-1, 0, 0)},
+        {ballAt + Vec3(0, 0.499f, -5), Vec3(0, 0, 1), ball, 5.f - std::sqrt(0.5f * 0.5f - 0.499f * 0.499f), Vec3(0)},
+        {ballAt + Vec3(0, 0.501f, -5), Vec3(0, 0, 1), kNoCollider, 0, Vec3(0)},
+        {ballAt + Vec3(0.1f, 0, 0), Vec3(0, 1, 0), kNoCollider, 0, Vec3(0)},  // starts inside the ball
+        {ballAt, Vec3(0, -1, 0), hull, 1.5f, Vec3(0, 1, 0)},                  // from the ball's centre down to the hull
+        {centre + side * 4.f, -side, hull, 3.f, side},
+        {centre + side * 0.999f + ahead * 5.f, -ahead, hull, 3.f, ahead},
+        {centre + side * 1.001f + ahead * 5.f, -ahead, kNoCollider, 0, Vec3(0)},
+        {centre + side * 0.5f, ahead, kNoCollider, 0, Vec3(0)},               // starts inside the hull
+        {centre + side * 4.f, side, kNoCollider, 0, Vec3(0)},                 // heading away
+    };
+    for (size_t k = 0; k < std::size(rays); ++k) {
+        const auto& r = rays[k];
+        const auto hit = world.raycast(r.from, r.dir, 20.f);
+        if (r.want == kNoCollider) {
+            EXPECT_FALSE(hit) << "ray " << k;
+            continue;
+        }
+        ASSERT_TRUE(hit) << "ray " << k;
+        EXPECT_EQ(hit->collider, r.want) << "ray " << k;
+        EXPECT_EQ(hit->body, tank) << "ray " << k;
+        EXPECT_NEAR(hit->distance, r.distance, 1e-4f) << "ray " << k;
+        EXPECT_NEAR(glm::length(hit->point - (r.from + r.dir * hit->distance)), 0.f, 1e-4f) << "ray " << k;
+        if (r.normal != Vec3(0)) {
+            EXPECT_GT(glm::dot(hit->normal, r.normal), 0.9999f) << "ray " << k;
+        }
+    }
+}
+
+// The map's pieces are found through a tree made when a ray first needs it; a piece placed,
+// moved (a rising wall) or taken away after that must be seen as it now is.
+TEST_F(PhysicsWorldTest, RaysSeeMapPiecesAsTheyAreNowAfterTheyComeMoveOrGo) {
+    std::vector<ColliderId> rocks;
+    for (int i = 0; i < 12; ++i) rocks.push_back(staticBox(Vec3(float(i) * 6, 0, 0), Vec3(1)));
+    const auto along = [&] { return world.raycast(Vec3(-5, 0, 0), Vec3(1, 0, 0), 100.f); };
+    ASSERT_TRUE(along());
+    EXPECT_EQ(along()->collider, rocks[0]);
+    world.removeCollider(rocks[0]);
+    EXPECT_EQ(along()->collider, rocks[1]);
+    const ColliderId wall = staticBox(Vec3(-2, -5, 0), Vec3(0.5f, 1, 3));
+    EXPECT_EQ(along()->collider, rocks[1]); // still below the ray
+    world.setStaticColliderPose(wall, Pose{Vec3(-2, 0, 0)});
+    ASSERT_TRUE(along());
+    EXPECT_EQ(along()->collider, wall);
+    EXPECT_NEAR(along()->distance, 2.5f, 1e-4f);
+    world.removeCollider(wall);
+    for (size_t i = 1; i < rocks.size(); ++i) world.removeCollider(rocks[i]);
+    EXPECT_FALSE(along());
+}
+
 TEST_F(PhysicsWorldTest, TriggerReportsEachOverlappingColliderOncePerStep) {
     const ColliderId zone = world.addCollider(kStaticBody, ShapeDesc::box(Vec3(2, 2, 2)), Pose{Vec3(0, 2, 0)}, true, 0.6f, 9);
     BodyDesc desc;
