@@ -317,13 +317,16 @@ ColliderId PhysicsWorld::addCollider(BodyId bodyId, const ShapeDesc& shape, cons
         w.warn("addCollider: friction " + std::to_string(dynamicFriction) + " is invalid, using 0.6");
         dynamicFriction = kDefaultFriction;
     }
-    std::string problem;
-    BuiltShape built = PhysicsShapeBuilder::build(shape, b != nullptr, problem);
-    if (!problem.empty()) w.warn("addCollider: " + problem);
-    if (!built.shape) return kNoCollider;
-
     auto rec = std::make_unique<ColliderRec>();
     ColliderRec& c = *rec;
+    // A standing ground laid out as a grid: rays and contacts meet it through the grid.
+    if (!b && !isTrigger && shape.kind == ShapeDesc::Kind::Mesh) c.grid = GroundGrid::of(shape.points, shape.indices);
+    std::string problem;
+    BuiltShape built = PhysicsShapeBuilder::build(shape, b != nullptr, problem, c.grid ? &*c.grid : nullptr);
+    if (!problem.empty()) w.warn("addCollider: " + problem);
+    if (!built.shape) return kNoCollider;
+    if (!built.triangles) c.grid.reset();
+
     c.id = w.nextCollider++;
     c.body = bodyId;
     c.built = std::move(built);
@@ -361,8 +364,7 @@ ColliderId PhysicsWorld::addCollider(BodyId bodyId, const ShapeDesc& shape, cons
         b->rb->activate(true);
     } else {
         w.world.addCollisionObject(c.object.get(), kGroupStatic, kMaskStatic);
-        if (shape.kind == ShapeDesc::Kind::Mesh && c.built.triangles)
-            if ((c.grid = GroundGrid::of(shape.points, shape.indices))) w.grids.push_back(&c);
+        if (c.grid) w.grids.push_back(&c);
         // Resting, as Bullet keeps its own static bodies: skipped by the bounds update of each step.
         c.object->setActivationState(ISLAND_SLEEPING);
         w.world.updateSingleAabb(c.object.get());

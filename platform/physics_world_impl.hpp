@@ -76,7 +76,8 @@ struct ColliderRec {
     FrictionCombine combine = FrictionCombine::Average;
     std::uint64_t tag = 0;
     std::unique_ptr<btCollisionObject> object; // static solids and every trigger
-    // A standing ground laid out as a grid: rays meet it through the grid, not the triangle tree.
+    // A standing ground laid out as a grid: rays and contacts meet it through the grid, not the
+    // triangle tree (its shape holds on to it).
     std::optional<GroundGrid> grid;
 };
 
