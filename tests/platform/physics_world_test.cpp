@@ -720,3 +720,47 @@ TEST(PhysicsWorldGround, GridGroundMeetsRaysWhereItsTrianglesAre) {
 }
 
 } // namespace
+
+namespace {
+
+// Contacts take the triangles under a body from the grid's cells, not from the triangle tree:
+// balls pushed across a bumpy grid must ride on its surface all the way, neither sinking into it
+// where a cell was missed nor floating where a triangle was made up, as on the plain mesh.
+TEST(PhysicsWorldGround, BallsRollOnAGridGroundAsOnThePlainMesh) {
+    const Pose placements[] = {Pose{}, Pose{Vec3(5, -2, 3), yawPitchRoll(30, 0, 0)}};
+    for (const Pose& at : placements)
+        for (int k = 0; k < 2; ++k) {
+            PhysicsWorld w;
+            w.addCollider(kStaticBody, bumpyGrid(k == 1, 0.f, 0.4f), at);
+            std::vector<std::pair<BodyId, float>> balls;
+            for (int i = 0; i < 5; ++i) {
+                BodyDesc d;
+                d.pose = Pose{at.position + at.rotation * Vec3(-7.f + 2.7f * float(i), 3.f, -5.f + 1.9f * float(i))};
+                d.linearDrag = 0.3f;
+                const BodyId b = w.createBody(d);
+                const float r = 0.3f + 0.1f * float(i);
+                w.addCollider(b, ShapeDesc::sphere(r));
+                balls.emplace_back(b, r);
+            }
+            // Pushed round in a slow circle, so they cross many cells and stay on the ground.
+            int checks = 0;
+            for (int s = 0; s < 200; ++s) {
+                const float a = 0.03f * float(s);
+                for (const auto& [b, r] : balls) w.addForce(b, at.rotation * Vec3(3 * std::cos(a), 0, 3 * std::sin(a)));
+                w.step(kDt);
+                if (s < 60 || s % 10) continue; // landed by then
+                for (const auto& [b, r] : balls) {
+                    const Vec3 centre = w.bodyPose(b).position, down = at.rotation * Vec3(0, -1, 0);
+                    // The surface's nearest point may lie off the straight line down on a slope.
+                    const auto under = w.raycast(centre, down, 5.f, b);
+                    ASSERT_TRUE(under) << "ball " << b << " left the ground, step " << s << (k ? " (plain mesh)" : "");
+                    EXPECT_GT(under->distance, r * 0.97f) << "ball " << b << " sank, step " << s;
+                    EXPECT_LT(under->distance, r * 1.5f + 0.02f) << "ball " << b << " floats, step " << s;
+                    ++checks;
+                }
+            }
+            EXPECT_GT(checks, 50);
+        }
+}
+
+} // namespace
