@@ -437,7 +437,9 @@ void PhysicsWorld::setColliderLocalPose(ColliderId id, const Pose& localPose) {
     if (c->trigger) {
         w.syncTriggers(*b);
     } else {
-        w.moveCompoundChildren(*b);
+        // Only this part moves; the body's other parts keep their places in the compound.
+        const auto at = std::find(b->solids.begin(), b->solids.end(), c);
+        b->compound->updateChildTransform(int(at - b->solids.begin()), shiftBy(-b->com) * c->local, true);
         w.world.updateSingleAabb(b->rb.get());
         b->rb->activate(true);
     }

@@ -44,7 +44,9 @@ void frictionNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatc
     if (isGhost(a) || isGhost(b)) return;
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
     if (!pair.m_algorithm) return;
-    btManifoldArray manifolds;
+    // Kept from pair to pair: a fresh array would take memory for each of a step's pairs.
+    btManifoldArray& manifolds = static_cast<Dispatcher&>(dispatcher).manifolds;
+    manifolds.resize(0);
     pair.m_algorithm->getAllContactManifolds(manifolds);
     for (int i = 0; i < manifolds.size(); ++i) {
         btPersistentManifold* m = manifolds[i];

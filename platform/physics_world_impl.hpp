@@ -119,11 +119,17 @@ inline btDefaultCollisionConstructionInfo collisionPools() {
     return info;
 }
 
+// Bullet's dispatcher with room for the manifolds of the pair at hand, kept from pair to pair.
+struct Dispatcher : btCollisionDispatcher {
+    using btCollisionDispatcher::btCollisionDispatcher;
+    btManifoldArray manifolds;
+};
+
 } // namespace physics_detail
 
 struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config{physics_detail::collisionPools()};
-    btCollisionDispatcher dispatcher{&config};
+    physics_detail::Dispatcher dispatcher{&config};
     btGhostPairCallback ghostPairs; // outlives the broadphase that points to it
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
