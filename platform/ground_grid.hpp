@@ -11,15 +11,12 @@
 #include <optional>
 #include <vector>
 
-#include "platform/types.hpp"
+#include "platform/ray_triangle.hpp"
 
 namespace engine {
 
-struct GridHit {
-    float fraction = 1; // along the segment, 0 at its start
-    Vec3 normal{0, 1, 0}; // not of unit length; it faces the segment's start
-    int triangle = -1;    // in the mesh's own order
-};
+// The triangle's index is in the mesh's own order.
+using GridHit = TriangleHit;
 
 class GroundGrid {
 public:

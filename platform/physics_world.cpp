@@ -43,6 +43,26 @@ struct SweepCollector : btCollisionWorld::ClosestConvexResultCallback {
 
 } // namespace
 
+namespace {
+
+// The triangles a small mesh's shape keeps (the shape builder drops the same bad ones), or none
+// for a mesh too big to be worth trying triangle by triangle.
+std::vector<Vec3> smallMeshTriangles(const ShapeDesc& shape) {
+    std::vector<Vec3> out;
+    const auto& v = shape.points;
+    const auto& idx = shape.indices;
+    for (std::size_t i = 0; i + 2 < idx.size(); i += 3) {
+        if (idx[i] >= v.size() || idx[i + 1] >= v.size() || idx[i + 2] >= v.size()) continue;
+        const Vec3 a = v[idx[i]], b = v[idx[i + 1]], c = v[idx[i + 2]];
+        if (!finite(a) || !finite(b) || !finite(c) || glm::length(glm::cross(b - a, c - a)) <= 1e-12f) continue;
+        if (out.size() >= 3 * kSmallMeshTriangles) return {};
+        out.insert(out.end(), {a, b, c});
+    }
+    return out;
+}
+
+} // namespace
+
 PhysicsWorld::PhysicsWorld() : m_impl(std::make_unique<Impl>()) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
@@ -365,6 +385,7 @@ ColliderId PhysicsWorld::addCollider(BodyId bodyId, const ShapeDesc& shape, cons
     } else {
         w.world.addCollisionObject(c.object.get(), kGroupStatic, kMaskStatic);
         if (c.grid) w.grids.push_back(&c);
+        else if (shape.kind == ShapeDesc::Kind::Mesh) c.rayTriangles = smallMeshTriangles(shape);
         // Resting, as Bullet keeps its own static bodies: skipped by the bounds update of each step.
         c.object->setActivationState(ISLAND_SLEEPING);
         w.world.updateSingleAabb(c.object.get());

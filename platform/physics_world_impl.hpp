@@ -79,7 +79,13 @@ struct ColliderRec {
     // A standing ground laid out as a grid: rays and contacts meet it through the grid, not the
     // triangle tree (its shape holds on to it).
     std::optional<GroundGrid> grid;
+    // A small standing mesh (a slab, a ramp, a spire) as its triangles' corners, three each, in
+    // its own axes: a ray tries each in turn, quicker than descending Bullet's tree for so few.
+    std::vector<Vec3> rayTriangles;
 };
+
+// Standing meshes of up to this many triangles are met by rays triangle by triangle.
+inline constexpr std::size_t kSmallMeshTriangles = 24;
 
 struct BodyRec {
     BodyId id = kStaticBody;

@@ -32,6 +32,19 @@ struct RayCollector : btCollisionWorld::ClosestRayResultCallback {
         if (!hit || !(hit->fraction < m_closestHitFraction)) return;
         take(c.object.get(), hit->fraction, at.getBasis() * toBt(hit->normal), hit->triangle);
     }
+    // The ray against a small mesh's triangles one by one, in the mesh's axes as Bullet tests them.
+    void meetSmallMesh(const ColliderRec& c) {
+        const btTransform& at = c.object->getWorldTransform();
+        const btTransform toLocal = at.inverse();
+        const Vec3 from = toGlm(toLocal * m_rayFromWorld), to = toGlm(toLocal * m_rayToWorld);
+        TriangleHit best;
+        best.fraction = float(m_closestHitFraction);
+        bool found = false;
+        const std::vector<Vec3>& t = c.rayTriangles;
+        for (std::size_t k = 0; k + 2 < t.size(); k += 3)
+            found |= segmentMeetsTriangle(t[k], t[k + 1], t[k + 2], from, to, int(k / 3), best);
+        if (found) take(c.object.get(), best.fraction, at.getBasis() * toBt(glm::normalize(best.normal)), best.triangle);
+    }
     void take(const btCollisionObject* o, btScalar fraction, const btVector3& normalWorld, int index) {
         m_closestHitFraction = fraction;
         m_collisionObject = o;
@@ -175,7 +188,8 @@ std::optional<RayHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float m
     w.rayPieces.segment(seg, cb.m_closestHitFraction, [&](int i) {
         const ColliderRec* c = w.rayPieceList[std::size_t(i)];
         btCollisionObject* o = c->object.get();
-        btCollisionWorld::rayTestSingle(fromT, toT, o, o->getCollisionShape(), o->getWorldTransform(), cb);
+        if (!c->rayTriangles.empty()) cb.meetSmallMesh(*c);
+        else btCollisionWorld::rayTestSingle(fromT, toT, o, o->getCollisionShape(), o->getWorldTransform(), cb);
         return float(cb.m_closestHitFraction);
     });
     for (const auto& [id, b] : w.bodies) {

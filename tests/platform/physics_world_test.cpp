@@ -764,3 +764,40 @@ TEST(PhysicsWorldGround, BallsRollOnAGridGroundAsOnThePlainMesh) {
 }
 
 } // namespace
+
+namespace {
+
+// Small map pieces (slabs, ramps, spires) are met by rays triangle by triangle rather than through
+// Bullet's tree; the same piece with its triangles listed four times over is too big for that,
+// so Bullet meets it. Rays from every side must find the same points on both, outside and in.
+TEST(PhysicsWorldPieces, SmallPiecesMeetRaysAsBulletsTreeDoes) {
+    const Mesh shapes[] = {Mesh::box(Vec3(4, 1.5f, 3)), Mesh::wedge(Vec3(3, 2, 6)), Mesh::cone(1.5f, 5, 7)};
+    const Pose at{Vec3(2, 1, -3), yawPitchRoll(35, 10, -5)};
+    for (const Mesh& m : shapes) {
+        std::vector<std::uint32_t> fourTimes;
+        for (int k = 0; k < 4; ++k) fourTimes.insert(fourTimes.end(), m.indices.begin(), m.indices.end());
+        ASSERT_GT(fourTimes.size() / 3, 24u);
+        PhysicsWorld small, big;
+        const ColliderId a = small.addCollider(kStaticBody, ShapeDesc::mesh(m.positions, m.indices), at);
+        const ColliderId b = big.addCollider(kStaticBody, ShapeDesc::mesh(m.positions, fourTimes), at);
+        int hits = 0;
+        for (int k = 0; k < 300; ++k) {
+            const float u = 0.37f * float(k), v = 0.23f * float(k);
+            const Vec3 dir = glm::normalize(Vec3(std::cos(u) * std::cos(v), std::sin(v), std::sin(u) * std::cos(v)));
+            // From outside toward the piece, and from points inside it outward.
+            const Vec3 from = k % 3 == 2 ? at.position + at.rotation * Vec3(0.3f * std::sin(u), 0.4f, 0.2f * std::cos(v))
+                                         : at.position - dir * 12.f + Vec3(std::sin(3 * u), std::cos(2 * v), std::sin(v)) * 1.5f;
+            const auto ha = small.raycast(from, dir, 30.f), hb = big.raycast(from, dir, 30.f);
+            ASSERT_EQ(ha.has_value(), hb.has_value()) << "ray " << k;
+            if (!ha) continue;
+            ++hits;
+            EXPECT_EQ(ha->collider, a);
+            EXPECT_EQ(hb->collider, b);
+            EXPECT_NEAR(ha->distance, hb->distance, 1e-4f) << "ray " << k;
+            EXPECT_GT(glm::dot(ha->normal, hb->normal), 0.999f) << "ray " << k;
+        }
+        EXPECT_GT(hits, 100);
+    }
+}
+
+} // namespace
