@@ -203,6 +203,46 @@ TEST_F(PhysicsWorldTest, TriggerReportsEachOverlappingColliderOncePerStep) {
     EXPECT_TRUE(world.triggerStays().empty());
 }
 
+// A box zone sees a vehicle's balls and boxes once they reach into it, a millimetre counting
+// either way, however the zone and the part are turned.
+TEST(PhysicsWorldTriggers, ABoxZoneSeesBallAndBoxPartsThatReachIntoIt) {
+    const Pose zone{Vec3(3, 1, -2), yawPitchRoll(30, 0, 0)};
+    const float corner = 0.3f * std::sqrt(2.f), ballEdge = 0.5f / std::sqrt(2.f);
+    const struct {
+        bool ball;
+        Vec3 at; // the part's centre in the zone's axes
+        bool inside;
+    } cases[] = {
+        {true, Vec3(2.5f - 1e-3f, 0, 0), true},
+        {true, Vec3(2.5f + 1e-3f, 0, 0), false},
+        {true, Vec3(0, -1.5f + 1e-3f, 2), true},
+        {true, Vec3(2 + ballEdge - 1e-3f, 1 + ballEdge - 1e-3f, 0), true}, // past an edge of the zone
+        {true, Vec3(2 + ballEdge + 1e-3f, 1 + ballEdge + 1e-3f, 0), false},
+        {true, Vec3(0.5f, 0.2f, -1), true},                                  // wholly inside
+        {false, Vec3(2 + corner - 1e-3f, 0, 0), true},                      // a corner of the turned box pokes in
+        {false, Vec3(2 + corner + 1e-3f, 0, 0), false},
+        {false, Vec3(1, 1.3f - 1e-3f, 2.5f), true},
+        {false, Vec3(1, 1.3f + 1e-3f, 2.5f), false},
+    };
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        const auto& c = cases[k];
+        PhysicsWorld w;
+        const ColliderId trigger = w.addCollider(kStaticBody, ShapeDesc::box(Vec3(2, 1, 3)), zone, true);
+        BodyDesc d;
+        d.useGravity = false;
+        d.pose = Pose{zone.position + zone.rotation * c.at, zone.rotation};
+        const BodyId body = w.createBody(d);
+        // The part sits off the body's origin, turned by 45 degrees about the zone's up.
+        const Pose partAt{Vec3(0, 0, 0), c.ball ? Quat(1, 0, 0, 0) : yawPitchRoll(45, 0, 0)};
+        const ColliderId part = w.addCollider(body, c.ball ? ShapeDesc::sphere(0.5f) : ShapeDesc::box(Vec3(0.3f)), partAt);
+        w.addCollider(body, ShapeDesc::sphere(0.2f), Pose{Vec3(0, 20, 0)}); // and another, far from the zone
+        w.step(kDt);
+        bool seen = false;
+        for (const TriggerStay& s : w.triggerStays()) seen = seen || (s.trigger == trigger && s.other == part);
+        EXPECT_EQ(seen, c.inside) << "case " << k;
+    }
+}
+
 TEST_F(PhysicsWorldTest, TriggerOnABodyMovesWithItAndIgnoresItsOwnColliders) {
     BodyDesc desc;
     desc.kinematic = true;
