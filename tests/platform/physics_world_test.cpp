@@ -1,3 +1,9 @@
+// The physics world, in sections:
+//   PhysicsWorldTest      rays on bodies, triggers, sweeps, forces, friction, drag, contacts, removal
+//   PhysicsWorldTriggers  a box zone against ball and box parts
+//   PhysicsWorldReplay    the same calls give the same world
+//   PhysicsWorldGround    a ground laid out as a grid: rays and contacts as on the plain mesh
+//   PhysicsWorldPieces    small map pieces met by rays triangle by triangle
 #include "platform/physics_world.hpp"
 
 #include "platform/mesh.hpp"
