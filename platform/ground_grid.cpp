@@ -57,30 +57,11 @@ std::optional<GroundGrid> GroundGrid::of(const std::vector<Vec3>& v, const std::
     return g;
 }
 
-// The same steps, in the same order, as the physics library's own ray-triangle test, so that the
-// grid and the triangle tree report the same hits.
 bool GroundGrid::hitTriangle(int t, Vec3 from, Vec3 to, GridHit& best) const
 {
-    const Vec3& v0 = m_points[m_indices[std::size_t(t) * 3]];
-    const Vec3& v1 = m_points[m_indices[std::size_t(t) * 3 + 1]];
-    const Vec3& v2 = m_points[m_indices[std::size_t(t) * 3 + 2]];
-    const Vec3 n = glm::cross(v1 - v0, v2 - v0);
-    const float dist = glm::dot(v0, n);
-    const float distA = glm::dot(n, from) - dist;
-    const float distB = glm::dot(n, to) - dist;
-    if (distA * distB >= 0.f) return false; // both ends on one side
-    const float fraction = distA / (distA - distB);
-    if (!(fraction < best.fraction)) return false;
-    const float tolerance = -0.0001f * glm::dot(n, n);
-    const Vec3 point = from + (to - from) * fraction;
-    const Vec3 p0 = v0 - point, p1 = v1 - point, p2 = v2 - point;
-    if (glm::dot(glm::cross(p0, p1), n) < tolerance) return false;
-    if (glm::dot(glm::cross(p1, p2), n) < tolerance) return false;
-    if (glm::dot(glm::cross(p2, p0), n) < tolerance) return false;
-    best.fraction = fraction;
-    best.normal = distA <= 0.f ? -n : n;
-    best.triangle = t;
-    return true;
+    const std::size_t k = std::size_t(t) * 3;
+    return segmentMeetsTriangle(m_points[m_indices[k]], m_points[m_indices[k + 1]], m_points[m_indices[k + 2]], from, to, t,
+                                best);
 }
 
 std::optional<GridHit> GroundGrid::raycast(Vec3 from, Vec3 to) const

@@ -4,19 +4,19 @@
 // physics world keeps one beside the ground's own triangle tree: a ray then finds the ground by
 // walking the few cells under it, skipping every cell it passes above or below, instead of
 // descending the tree of all the ground's triangles. Rays meet the same triangles either way.
+// Contacts ask it too: the triangles under a body's box come from the cells under that box.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
-#include "platform/types.hpp"
+#include "platform/ray_triangle.hpp"
 
 namespace engine {
 
-struct GridHit {
-    float fraction = 1; // along the segment, 0 at its start
-    Vec3 normal{0, 1, 0}; // not of unit length; it faces the segment's start
-    int triangle = -1;    // in the mesh's own order
-};
+// The triangle's index is in the mesh's own order.
+using GridHit = TriangleHit;
 
 class GroundGrid {
 public:
@@ -25,6 +25,30 @@ public:
 
     // The first triangle the segment meets, from either side, in the grid's own axes.
     std::optional<GridHit> raycast(Vec3 from, Vec3 to) const;
+
+    // Calls visit(triangle) for the triangles of every cell under the box (grid axes) whose
+    // heights reach into it: a superset of the triangles that touch the box, none of those missed.
+    template <class Visit> void trianglesUnder(Vec3 low, Vec3 high, Visit&& visit) const
+    {
+        // A cell's corners stray from the lattice by rounding only; a hair more on each side.
+        const auto first = [](float at, float origin, float step, int cells) {
+            return int(std::clamp(std::floor((at - origin) / step - 1e-3f), 0.f, float(cells)));
+        };
+        const auto last = [](float at, float origin, float step, int cells) {
+            return int(std::clamp(std::floor((at - origin) / step + 1e-3f), -1.f, float(cells - 1)));
+        };
+        const int i0 = first(low.x, m_x0, m_stepX, m_cellsX), i1 = last(high.x, m_x0, m_stepX, m_cellsX);
+        const int j0 = first(low.z, m_z0, m_stepZ, m_cellsZ), j1 = last(high.z, m_z0, m_stepZ, m_cellsZ);
+        for (int j = j0; j <= j1; ++j)
+            for (int i = i0; i <= i1; ++i) {
+                const std::size_t cell = std::size_t(j) * std::size_t(m_cellsX) + std::size_t(i);
+                if (m_high[cell] < low.y || m_low[cell] > high.y) continue;
+                visit(int(cell) * 2);
+                visit(int(cell) * 2 + 1);
+            }
+    }
+    // A triangle's corner k (0..2) in the mesh's own order, in the grid's axes.
+    const Vec3& corner(int triangle, int k) const { return m_points[m_indices[std::size_t(triangle) * 3 + std::size_t(k)]]; }
 
 private:
     // The ray against one triangle, as the physics library tests one: nothing, or a hit nearer than `best`.

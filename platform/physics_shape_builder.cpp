@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "platform/ground_grid.hpp"
+
 namespace engine {
 
 BuiltShape::BuiltShape() = default;
@@ -37,9 +39,34 @@ std::unique_ptr<btCollisionShape> hullOf(const std::vector<Vec3>& points) {
     return hull;
 }
 
+// A ground laid out as a grid of heights. Bullet asks a mesh for the triangles under a body's box
+// each step, once for each of the body's parts; the grid answers from the few cells under the
+// box, skipping those whose heights stay below or above it, instead of walking the triangle tree.
+// The triangles are the mesh's own, in its own order and with its own indices; everything else
+// (rays of Bullet's, sweeps) still uses the tree.
+class GridGroundShape : public btBvhTriangleMeshShape {
+public:
+    GridGroundShape(btStridingMeshInterface* mesh, const GroundGrid& grid) : btBvhTriangleMeshShape(mesh, true, true), m_grid(grid) {}
+
+    void processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin, const btVector3& aabbMax) const override {
+        const Vec3 low(aabbMin.x(), aabbMin.y(), aabbMin.z()), high(aabbMax.x(), aabbMax.y(), aabbMax.z());
+        m_grid.trianglesUnder(low, high, [&](int t) {
+            btVector3 corners[3];
+            for (int k = 0; k < 3; ++k) {
+                const Vec3& p = m_grid.corner(t, k);
+                corners[k] = btVector3(p.x, p.y, p.z);
+            }
+            callback->processTriangle(corners, 0, t);
+        });
+    }
+
+private:
+    const GroundGrid& m_grid;
+};
+
 } // namespace
 
-BuiltShape PhysicsShapeBuilder::build(const ShapeDesc& desc, bool onMovingBody, std::string& problem) {
+BuiltShape PhysicsShapeBuilder::build(const ShapeDesc& desc, bool onMovingBody, std::string& problem, const GroundGrid* grid) {
     BuiltShape out;
     switch (desc.kind) {
     case ShapeDesc::Kind::Box: {
@@ -100,7 +127,9 @@ BuiltShape PhysicsShapeBuilder::build(const ShapeDesc& desc, bool onMovingBody, 
             out.shape = hullOf(pts);
             return out;
         }
-        out.shape = std::make_unique<btBvhTriangleMeshShape>(tris.get(), true, true);
+        // A grid's triangle indices are the mesh's own only while no triangle was dropped.
+        if (grid && kept * 3 == static_cast<int>(idx.size())) out.shape = std::make_unique<GridGroundShape>(tris.get(), *grid);
+        else out.shape = std::make_unique<btBvhTriangleMeshShape>(tris.get(), true, true);
         out.triangles = std::move(tris);
         return out;
     }

@@ -10,6 +10,8 @@ class btTriangleMesh;
 
 namespace engine {
 
+class GroundGrid;
+
 // A built shape; a triangle mesh shape keeps its triangle store alive next to it.
 struct BuiltShape {
     std::unique_ptr<btTriangleMesh> triangles;
@@ -25,7 +27,10 @@ public:
     // Builds the shape, repairing sizes that are too small. Returns no shape (and says why in
     // `problem`) only when nothing sensible can be made. A mesh on a moving body becomes the
     // convex hull of its vertices, because Bullet cannot simulate a concave body.
-    static BuiltShape build(const ShapeDesc& desc, bool onMovingBody, std::string& problem);
+    // A standing mesh laid out as `grid` (which must outlive the shape) hands its triangles to
+    // contacts from the grid's cells.
+    static BuiltShape build(const ShapeDesc& desc, bool onMovingBody, std::string& problem,
+                            const GroundGrid* grid = nullptr);
 };
 
 } // namespace engine

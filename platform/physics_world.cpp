@@ -5,7 +5,7 @@
 //   1. bodies
 //   2. colliders
 //   3. stepping
-//   4. ray casts and sweeps
+//   4. sweeps (ray casts are in physics_world_rays)
 #include "platform/physics_world.hpp"
 
 #include <algorithm>
@@ -19,66 +19,6 @@ namespace engine {
 using namespace physics_detail;
 
 namespace {
-
-struct RayCollector : btCollisionWorld::ClosestRayResultCallback {
-    const btCollisionObject* ignore = nullptr;
-    int part = -1;
-    RayCollector(const btVector3& from, const btVector3& to) : ClosestRayResultCallback(from, to) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (o == ignore || isGhost(o)) return false;
-        // Grounds laid out as grids were met before the world's own pass.
-        if (o->getUserIndex() == kKindCollider && static_cast<const ColliderRec*>(o->getUserPointer())->grid) return false;
-        return ClosestRayResultCallback::needsCollision(proxy);
-    }
-    // The ray against a ground grid, kept as Bullet keeps its own nearest hit, so that the
-    // world's pass then only looks for something nearer.
-    void meetGrid(const ColliderRec& c) {
-        const btTransform& at = c.object->getWorldTransform();
-        const btTransform toLocal = at.inverse();
-        const auto hit = c.grid->raycast(toGlm(toLocal * m_rayFromWorld), toGlm(toLocal * m_rayToWorld));
-        if (!hit || !(hit->fraction < m_closestHitFraction)) return;
-        m_closestHitFraction = hit->fraction;
-        m_collisionObject = c.object.get();
-        m_hitNormalWorld = at.getBasis() * toBt(hit->normal);
-        m_hitPointWorld.setInterpolate3(m_rayFromWorld, m_rayToWorld, hit->fraction);
-        part = hit->triangle;
-    }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-        part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
-    }
-};
-
-// The world's ray pass over the broadphase, but with the broadphase searched only up to `until`
-// (a nearer end than the ray's own): each object found is tested against the whole ray.
-struct RayPass : btBroadphaseRayCallback {
-    const btCollisionWorld& world;
-    RayCollector& cb;
-    btVector3 m_rayTo;
-    btTransform m_fromTrans, m_toTrans;
-    RayPass(const btCollisionWorld& w, RayCollector& collector, const btVector3& until)
-        : world(w), cb(collector), m_rayTo(until) {
-        m_fromTrans.setIdentity();
-        m_fromTrans.setOrigin(cb.m_rayFromWorld);
-        m_toTrans.setIdentity();
-        m_toTrans.setOrigin(cb.m_rayToWorld);
-        btVector3 dir = cb.m_rayToWorld - cb.m_rayFromWorld;
-        dir.normalize();
-        for (int i = 0; i < 3; ++i) {
-            m_rayDirectionInverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
-            m_signs[i] = m_rayDirectionInverse[i] < 0;
-        }
-        m_lambda_max = dir.dot(until - cb.m_rayFromWorld);
-    }
-    bool process(const btBroadphaseProxy* proxy) override {
-        if (cb.m_closestHitFraction == btScalar(0)) return false;
-        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
-        if (cb.needsCollision(o->getBroadphaseHandle()))
-            btCollisionWorld::rayTestSingle(m_fromTrans, m_toTrans, o, o->getCollisionShape(), o->getWorldTransform(), cb);
-        return true;
-    }
-};
 
 struct SweepCollector : btCollisionWorld::ClosestConvexResultCallback {
     const btCollisionObject* self = nullptr;
@@ -100,6 +40,26 @@ struct SweepCollector : btCollisionWorld::ClosestConvexResultCallback {
         return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
     }
 };
+
+} // namespace
+
+namespace {
+
+// The triangles a small mesh's shape keeps (the shape builder drops the same bad ones), or none
+// for a mesh too big to be worth trying triangle by triangle.
+std::vector<Vec3> smallMeshTriangles(const ShapeDesc& shape) {
+    std::vector<Vec3> out;
+    const auto& v = shape.points;
+    const auto& idx = shape.indices;
+    for (std::size_t i = 0; i + 2 < idx.size(); i += 3) {
+        if (idx[i] >= v.size() || idx[i + 1] >= v.size() || idx[i + 2] >= v.size()) continue;
+        const Vec3 a = v[idx[i]], b = v[idx[i + 1]], c = v[idx[i + 2]];
+        if (!finite(a) || !finite(b) || !finite(c) || glm::length(glm::cross(b - a, c - a)) <= 1e-12f) continue;
+        if (out.size() >= 3 * kSmallMeshTriangles) return {};
+        out.insert(out.end(), {a, b, c});
+    }
+    return out;
+}
 
 } // namespace
 
@@ -377,13 +337,16 @@ ColliderId PhysicsWorld::addCollider(BodyId bodyId, const ShapeDesc& shape, cons
         w.warn("addCollider: friction " + std::to_string(dynamicFriction) + " is invalid, using 0.6");
         dynamicFriction = kDefaultFriction;
     }
-    std::string problem;
-    BuiltShape built = PhysicsShapeBuilder::build(shape, b != nullptr, problem);
-    if (!problem.empty()) w.warn("addCollider: " + problem);
-    if (!built.shape) return kNoCollider;
-
     auto rec = std::make_unique<ColliderRec>();
     ColliderRec& c = *rec;
+    // A standing ground laid out as a grid: rays and contacts meet it through the grid.
+    if (!b && !isTrigger && shape.kind == ShapeDesc::Kind::Mesh) c.grid = GroundGrid::of(shape.points, shape.indices);
+    std::string problem;
+    BuiltShape built = PhysicsShapeBuilder::build(shape, b != nullptr, problem, c.grid ? &*c.grid : nullptr);
+    if (!problem.empty()) w.warn("addCollider: " + problem);
+    if (!built.shape) return kNoCollider;
+    if (!built.triangles) c.grid.reset();
+
     c.id = w.nextCollider++;
     c.body = bodyId;
     c.built = std::move(built);
@@ -421,11 +384,12 @@ ColliderId PhysicsWorld::addCollider(BodyId bodyId, const ShapeDesc& shape, cons
         b->rb->activate(true);
     } else {
         w.world.addCollisionObject(c.object.get(), kGroupStatic, kMaskStatic);
-        if (shape.kind == ShapeDesc::Kind::Mesh && c.built.triangles)
-            if ((c.grid = GroundGrid::of(shape.points, shape.indices))) w.grids.push_back(&c);
+        if (c.grid) w.grids.push_back(&c);
+        else if (shape.kind == ShapeDesc::Kind::Mesh) c.rayTriangles = smallMeshTriangles(shape);
         // Resting, as Bullet keeps its own static bodies: skipped by the bounds update of each step.
         c.object->setActivationState(ISLAND_SLEEPING);
         w.world.updateSingleAabb(c.object.get());
+        w.rayPiecesStale = true;
     }
     const ColliderId id = c.id;
     w.colliders.emplace(id, std::move(rec));
@@ -494,7 +458,9 @@ void PhysicsWorld::setColliderLocalPose(ColliderId id, const Pose& localPose) {
     if (c->trigger) {
         w.syncTriggers(*b);
     } else {
-        w.moveCompoundChildren(*b);
+        // Only this part moves; the body's other parts keep their places in the compound.
+        const auto at = std::find(b->solids.begin(), b->solids.end(), c);
+        b->compound->updateChildTransform(int(at - b->solids.begin()), shiftBy(-b->com) * c->local, true);
         w.world.updateSingleAabb(b->rb.get());
         b->rb->activate(true);
     }
@@ -519,6 +485,7 @@ void PhysicsWorld::setStaticColliderPose(ColliderId id, const Pose& worldPose) {
     c->local = toBt(worldPose);
     c->object->setWorldTransform(c->local);
     w.world.updateSingleAabb(c->object.get());
+    if (!c->trigger) w.rayPiecesStale = true;
     // Bodies resting on a moving map piece must wake up to notice it.
     btVector3 lo, hi;
     c->object->getCollisionShape()->getAabb(c->local, lo, hi);
@@ -581,52 +548,8 @@ const std::vector<TriggerStay>& PhysicsWorld::triggerStays() const { return m_im
 const std::vector<ContactStart>& PhysicsWorld::contactStarts() const { return m_impl->starts; }
 
 // ---------------------------------------------------------------------------------------------
-// 4. ray casts and sweeps
+// 4. sweeps
 // ---------------------------------------------------------------------------------------------
-std::optional<RayHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, BodyId ignoreBody) const {
-    const Impl& w = *m_impl;
-    if (!finite(origin) || !finite(direction) || std::isnan(maxDistance)) {
-        w.warn("raycast: arguments are not finite");
-        return std::nullopt;
-    }
-    const float len = glm::length(direction);
-    if (len < 1e-9f) {
-        w.warn("raycast: direction has no length");
-        return std::nullopt;
-    }
-    const float reach = std::min(maxDistance, kMaxRayLength);
-    if (!(reach > 0.f)) return std::nullopt;
-    const Vec3 dir = direction / len;
-    const btVector3 from = toBt(origin), to = toBt(origin + dir * reach);
-    RayCollector cb(from, to);
-    if (ignoreBody != kStaticBody) {
-        auto it = w.bodies.find(ignoreBody);
-        if (it != w.bodies.end()) cb.ignore = it->second->rb.get();
-    }
-    for (const ColliderRec* g : w.grids) cb.meetGrid(*g);
-    // Past the ground nothing counts, so the broadphase looks only as far as the ground; each
-    // object it finds is still tested with the whole ray, as the world's own pass tests it.
-    RayPass pass(w.world, cb, cb.hasHit() ? cb.m_hitPointWorld : to);
-    // A ray changes nothing in the broadphase; Bullet merely does not mark its ray test const.
-    const_cast<btDbvtBroadphase&>(w.broadphase).rayTest(from, pass.m_rayTo, pass);
-    if (!cb.hasHit()) return std::nullopt;
-    const ColliderRec* c = colliderAt(cb.m_collisionObject, cb.part);
-    RayHit hit;
-    hit.point = toGlm(cb.m_hitPointWorld);
-    hit.normal = toGlm(cb.m_hitNormalWorld.normalized());
-    hit.distance = cb.m_closestHitFraction * reach;
-    if (c) {
-        hit.collider = c->id;
-        hit.body = c->body;
-        hit.colliderTag = c->tag;
-    }
-    if (const BodyRec* b = bodyOf(cb.m_collisionObject)) {
-        hit.body = b->id;
-        hit.bodyTag = b->tag;
-    }
-    return hit;
-}
-
 std::optional<SweepHit> PhysicsWorld::sweep(BodyId id, Vec3 direction, float distance) const {
     const Impl& w = *m_impl;
     const BodyRec* b = w.body(id, "sweep");

@@ -5,6 +5,7 @@
 #include "platform/physics_components.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <iostream>
 
 namespace engine {
@@ -44,7 +45,9 @@ void frictionNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatc
     if (isGhost(a) || isGhost(b)) return;
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
     if (!pair.m_algorithm) return;
-    btManifoldArray manifolds;
+    // Kept from pair to pair: a fresh array would take memory for each of a step's pairs.
+    btManifoldArray& manifolds = static_cast<Dispatcher&>(dispatcher).manifolds;
+    manifolds.resize(0);
     pair.m_algorithm->getAllContactManifolds(manifolds);
     for (int i = 0; i < manifolds.size(); ++i) {
         btPersistentManifold* m = manifolds[i];
@@ -72,6 +75,62 @@ struct OverlapCollector : btCollisionWorld::ContactResultCallback {
         return 0.f;
     }
 };
+
+// Whether a box (half sizes `b`, placed by `at` in the axes of a box of half sizes `a` at the
+// origin) reaches into that box: no axis of either box, nor any cross of two of their edges,
+// keeps them apart.
+bool boxesMeet(const btVector3& a, const btVector3& b, const btTransform& at) {
+    const btMatrix3x3& r = at.getBasis();
+    const btVector3& t = at.getOrigin();
+    btMatrix3x3 absR;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) absR[i][j] = std::abs(r[i][j]) + 1e-6f; // edges side by side
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(t[i]) > a[i] + b[0] * absR[i][0] + b[1] * absR[i][1] + b[2] * absR[i][2]) return false;
+    for (int j = 0; j < 3; ++j)
+        if (std::abs(t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j]) > a[0] * absR[0][j] + a[1] * absR[1][j] + a[2] * absR[2][j] + b[j])
+            return false;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            const int i1 = (i + 1) % 3, i2 = (i + 2) % 3, j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+            const btScalar ra = a[i1] * absR[i2][j] + a[i2] * absR[i1][j];
+            const btScalar rb = b[j1] * absR[i][j2] + b[j2] * absR[i][j1];
+            if (std::abs(t[i2] * r[i1][j] - t[i1] * r[i2][j]) > ra + rb) return false;
+        }
+    return true;
+}
+
+// A box trigger and a body made of balls and boxes (every vehicle): each part that reaches into
+// the box is inside, worked out exactly, instead of Bullet setting up its general convex test for
+// each part in each step. False, and nothing found, for any other pair.
+bool partsInBox(const btCollisionObject& trigger, const BodyRec* body, std::set<ColliderRec*>& inside) {
+    if (!body || trigger.getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+    const btCompoundShape& parts = *body->compound;
+    const int n = parts.getNumChildShapes();
+    if (n != static_cast<int>(body->solids.size())) return false;
+    for (int i = 0; i < n; ++i) {
+        const int type = parts.getChildShape(i)->getShapeType();
+        if (type != SPHERE_SHAPE_PROXYTYPE && type != BOX_SHAPE_PROXYTYPE) return false;
+    }
+    const btVector3 half = static_cast<const btBoxShape*>(trigger.getCollisionShape())->getHalfExtentsWithMargin();
+    const btTransform toBox = trigger.getWorldTransform().inverse() * body->rb->getWorldTransform();
+    for (int i = 0; i < n; ++i) {
+        const btCollisionShape* part = parts.getChildShape(i);
+        const btTransform at = toBox * parts.getChildTransform(i);
+        bool in = false;
+        if (part->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+            const btScalar r = static_cast<const btSphereShape*>(part)->getRadius();
+            btVector3 nearest = at.getOrigin();
+            nearest.setMax(-half);
+            nearest.setMin(half);
+            in = (at.getOrigin() - nearest).length2() <= r * r;
+        } else {
+            in = boxesMeet(half, static_cast<const btBoxShape*>(part)->getHalfExtentsWithMargin(), at);
+        }
+        if (in) inside.insert(body->solids[static_cast<std::size_t>(i)]);
+    }
+    return true;
+}
 
 } // namespace
 
@@ -193,6 +252,7 @@ void PhysicsWorld::Impl::addToWorld(BodyRec& b) {
 // Takes the collider out of Bullet and forgets it; the body's lists must no longer hold it.
 void PhysicsWorld::Impl::destroyCollider(ColliderRec& c) {
     if (c.object) world.removeCollisionObject(c.object.get());
+    if (c.body == kStaticBody && !c.trigger) rayPiecesStale = true;
     std::erase(grids, &c);
     for (auto it = touching.begin(); it != touching.end();)
         it = (it->first == c.id || it->second == c.id) ? touching.erase(it) : std::next(it);
@@ -241,6 +301,7 @@ void PhysicsWorld::Impl::collectTriggerStays() {
             // The map against itself is never news (a trigger riding on a body still is).
             const auto* otherRec = other->getUserIndex() == kKindCollider ? static_cast<const ColliderRec*>(other->getUserPointer()) : nullptr;
             if (c->body == kStaticBody && !otherBody && otherRec && otherRec->body == kStaticBody) continue;
+            if (partsInBox(*ghost, otherBody, inside)) continue;
             OverlapCollector collector;
             collector.other = other;
             world.contactPairTest(ghost, other, collector);

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/box_tree.hpp"
 #include "platform/ground_grid.hpp"
 #include "platform/physics_shape_builder.hpp"
 #include "platform/physics_world.hpp"
@@ -75,9 +76,16 @@ struct ColliderRec {
     FrictionCombine combine = FrictionCombine::Average;
     std::uint64_t tag = 0;
     std::unique_ptr<btCollisionObject> object; // static solids and every trigger
-    // A standing ground laid out as a grid: rays meet it through the grid, not the triangle tree.
+    // A standing ground laid out as a grid: rays and contacts meet it through the grid, not the
+    // triangle tree (its shape holds on to it).
     std::optional<GroundGrid> grid;
+    // A small standing mesh (a slab, a ramp, a spire) as its triangles' corners, three each, in
+    // its own axes: a ray tries each in turn, quicker than descending Bullet's tree for so few.
+    std::vector<Vec3> rayTriangles;
 };
+
+// Standing meshes of up to this many triangles are met by rays triangle by triangle.
+inline constexpr std::size_t kSmallMeshTriangles = 24;
 
 struct BodyRec {
     BodyId id = kStaticBody;
@@ -117,11 +125,17 @@ inline btDefaultCollisionConstructionInfo collisionPools() {
     return info;
 }
 
+// Bullet's dispatcher with room for the manifolds of the pair at hand, kept from pair to pair.
+struct Dispatcher : btCollisionDispatcher {
+    using btCollisionDispatcher::btCollisionDispatcher;
+    btManifoldArray manifolds;
+};
+
 } // namespace physics_detail
 
 struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config{physics_detail::collisionPools()};
-    btCollisionDispatcher dispatcher{&config};
+    physics_detail::Dispatcher dispatcher{&config};
     btGhostPairCallback ghostPairs; // outlives the broadphase that points to it
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
@@ -130,6 +144,10 @@ struct PhysicsWorld::Impl {
     std::map<BodyId, std::unique_ptr<physics_detail::BodyRec>> bodies;
     std::map<ColliderId, std::unique_ptr<physics_detail::ColliderRec>> colliders;
     std::vector<physics_detail::ColliderRec*> grids; // the colliders with a ground grid
+    // The map's other solid pieces for rays, made again when one comes, goes or moves.
+    mutable BoxTree rayPieces;
+    mutable std::vector<const physics_detail::ColliderRec*> rayPieceList;
+    mutable bool rayPiecesStale = true;
     BodyId nextBody = 1;
     ColliderId nextCollider = 1;
     Vec3 gravity{0.f, -9.81f, 0.f};
@@ -160,6 +178,8 @@ struct PhysicsWorld::Impl {
     // Takes the collider out of Bullet and forgets it; the body's lists must no longer hold it.
     void destroyCollider(physics_detail::ColliderRec& c);
 
+    // Brings the ray tree of the map's pieces up to date before a ray uses it.
+    void refreshRayPieces() const;
     void collectContactStarts();
     void collectTriggerStays();
     static void preTick(btDynamicsWorld* w, btScalar dt);

@@ -1,3 +1,9 @@
+// The physics world, in sections:
+//   PhysicsWorldTest      rays on bodies, triggers, sweeps, forces, friction, drag, contacts, removal
+//   PhysicsWorldTriggers  a box zone against ball and box parts
+//   PhysicsWorldReplay    the same calls give the same world
+//   PhysicsWorldGround    a ground laid out as a grid: rays and contacts as on the plain mesh
+//   PhysicsWorldPieces    small map pieces met by rays triangle by triangle
 #include "platform/physics_world.hpp"
 
 #include "platform/mesh.hpp"
@@ -98,6 +104,76 @@ TEST_F(PhysicsWorldTest, RayHitOnChildColliderNamesItsBodyAndCollider) {
     EXPECT_EQ(afterMove->collider, turret);
 }
 
+// Vehicle parts are balls and boxes, which rays meet exactly where their surfaces are: a ray
+// that passes a millimetre outside misses, one a millimetre inside hits, and a ray that starts
+// inside a part does not see it (a gun inside its own hull still sees what it aims at).
+TEST_F(PhysicsWorldTest, RaysMeetBallAndBoxPartsWhereTheirSurfacesAre) {
+    BodyDesc desc;
+    desc.useGravity = false;
+    desc.pose = Pose{Vec3(0, 0, 10), yawPitchRoll(30, 0, 0)};
+    desc.centerOfMass = Vec3(0.2f, -0.1f, 0.3f);
+    const BodyId tank = world.createBody(desc);
+    const ColliderId hull = world.addCollider(tank, ShapeDesc::box(Vec3(1, 0.5f, 2)));
+    const ColliderId ball = world.addCollider(tank, ShapeDesc::sphere(0.5f), Pose{Vec3(0, 2, 0)});
+    const Quat turn = desc.pose.rotation;
+    const Vec3 centre = desc.pose.position, ballAt = centre + Vec3(0, 2, 0);
+    const Vec3 side = turn * Vec3(1, 0, 0), ahead = turn * Vec3(0, 0, 1);
+    const struct {
+        Vec3 from, dir;
+        ColliderId want; // kNoCollider: nothing
+        float distance;
+        Vec3 normal;
+    } rays[] = {
+        {ballAt - Vec3(5, 0, 0), Vec3(1, 0, 0), ball, 4.5f, Vec3(-1, 0, 0)},
+        {ballAt + Vec3(0, 0.499f, -5), Vec3(0, 0, 1), ball, 5.f - std::sqrt(0.5f * 0.5f - 0.499f * 0.499f), Vec3(0)},
+        {ballAt + Vec3(0, 0.501f, -5), Vec3(0, 0, 1), kNoCollider, 0, Vec3(0)},
+        {ballAt + Vec3(0.1f, 0, 0), Vec3(0, 1, 0), kNoCollider, 0, Vec3(0)},  // starts inside the ball
+        {ballAt, Vec3(0, -1, 0), hull, 1.5f, Vec3(0, 1, 0)},                  // from the ball's centre down to the hull
+        {centre + side * 4.f, -side, hull, 3.f, side},
+        {centre + side * 0.999f + ahead * 5.f, -ahead, hull, 3.f, ahead},
+        {centre + side * 1.001f + ahead * 5.f, -ahead, kNoCollider, 0, Vec3(0)},
+        {centre + side * 0.5f, ahead, kNoCollider, 0, Vec3(0)},               // starts inside the hull
+        {centre + side * 4.f, side, kNoCollider, 0, Vec3(0)},                 // heading away
+    };
+    for (size_t k = 0; k < std::size(rays); ++k) {
+        const auto& r = rays[k];
+        const auto hit = world.raycast(r.from, r.dir, 20.f);
+        if (r.want == kNoCollider) {
+            EXPECT_FALSE(hit) << "ray " << k;
+            continue;
+        }
+        ASSERT_TRUE(hit) << "ray " << k;
+        EXPECT_EQ(hit->collider, r.want) << "ray " << k;
+        EXPECT_EQ(hit->body, tank) << "ray " << k;
+        EXPECT_NEAR(hit->distance, r.distance, 1e-4f) << "ray " << k;
+        EXPECT_NEAR(glm::length(hit->point - (r.from + r.dir * hit->distance)), 0.f, 1e-4f) << "ray " << k;
+        if (r.normal != Vec3(0)) {
+            EXPECT_GT(glm::dot(hit->normal, r.normal), 0.9999f) << "ray " << k;
+        }
+    }
+}
+
+// The map's pieces are found through a tree made when a ray first needs it; a piece placed,
+// moved (a rising wall) or taken away after that must be seen as it now is.
+TEST_F(PhysicsWorldTest, RaysSeeMapPiecesAsTheyAreNowAfterTheyComeMoveOrGo) {
+    std::vector<ColliderId> rocks;
+    for (int i = 0; i < 12; ++i) rocks.push_back(staticBox(Vec3(float(i) * 6, 0, 0), Vec3(1)));
+    const auto along = [&] { return world.raycast(Vec3(-5, 0, 0), Vec3(1, 0, 0), 100.f); };
+    ASSERT_TRUE(along());
+    EXPECT_EQ(along()->collider, rocks[0]);
+    world.removeCollider(rocks[0]);
+    EXPECT_EQ(along()->collider, rocks[1]);
+    const ColliderId wall = staticBox(Vec3(-2, -5, 0), Vec3(0.5f, 1, 3));
+    EXPECT_EQ(along()->collider, rocks[1]); // still below the ray
+    world.setStaticColliderPose(wall, Pose{Vec3(-2, 0, 0)});
+    ASSERT_TRUE(along());
+    EXPECT_EQ(along()->collider, wall);
+    EXPECT_NEAR(along()->distance, 2.5f, 1e-4f);
+    world.removeCollider(wall);
+    for (size_t i = 1; i < rocks.size(); ++i) world.removeCollider(rocks[i]);
+    EXPECT_FALSE(along());
+}
+
 TEST_F(PhysicsWorldTest, TriggerReportsEachOverlappingColliderOncePerStep) {
     const ColliderId zone = world.addCollider(kStaticBody, ShapeDesc::box(Vec3(2, 2, 2)), Pose{Vec3(0, 2, 0)}, true, 0.6f, 9);
     BodyDesc desc;
@@ -131,6 +207,46 @@ TEST_F(PhysicsWorldTest, TriggerReportsEachOverlappingColliderOncePerStep) {
     world.setBodyPose(tank, Pose{Vec3(20, 2, 0)});
     world.step(kDt);
     EXPECT_TRUE(world.triggerStays().empty());
+}
+
+// A box zone sees a vehicle's balls and boxes once they reach into it, a millimetre counting
+// either way, however the zone and the part are turned.
+TEST(PhysicsWorldTriggers, ABoxZoneSeesBallAndBoxPartsThatReachIntoIt) {
+    const Pose zone{Vec3(3, 1, -2), yawPitchRoll(30, 0, 0)};
+    const float corner = 0.3f * std::sqrt(2.f), ballEdge = 0.5f / std::sqrt(2.f);
+    const struct {
+        bool ball;
+        Vec3 at; // the part's centre in the zone's axes
+        bool inside;
+    } cases[] = {
+        {true, Vec3(2.5f - 1e-3f, 0, 0), true},
+        {true, Vec3(2.5f + 1e-3f, 0, 0), false},
+        {true, Vec3(0, -1.5f + 1e-3f, 2), true},
+        {true, Vec3(2 + ballEdge - 1e-3f, 1 + ballEdge - 1e-3f, 0), true}, // past an edge of the zone
+        {true, Vec3(2 + ballEdge + 1e-3f, 1 + ballEdge + 1e-3f, 0), false},
+        {true, Vec3(0.5f, 0.2f, -1), true},                                  // wholly inside
+        {false, Vec3(2 + corner - 1e-3f, 0, 0), true},                      // a corner of the turned box pokes in
+        {false, Vec3(2 + corner + 1e-3f, 0, 0), false},
+        {false, Vec3(1, 1.3f - 1e-3f, 2.5f), true},
+        {false, Vec3(1, 1.3f + 1e-3f, 2.5f), false},
+    };
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        const auto& c = cases[k];
+        PhysicsWorld w;
+        const ColliderId trigger = w.addCollider(kStaticBody, ShapeDesc::box(Vec3(2, 1, 3)), zone, true);
+        BodyDesc d;
+        d.useGravity = false;
+        d.pose = Pose{zone.position + zone.rotation * c.at, zone.rotation};
+        const BodyId body = w.createBody(d);
+        // The part sits off the body's origin, turned by 45 degrees about the zone's up.
+        const Pose partAt{Vec3(0, 0, 0), c.ball ? Quat(1, 0, 0, 0) : yawPitchRoll(45, 0, 0)};
+        const ColliderId part = w.addCollider(body, c.ball ? ShapeDesc::sphere(0.5f) : ShapeDesc::box(Vec3(0.3f)), partAt);
+        w.addCollider(body, ShapeDesc::sphere(0.2f), Pose{Vec3(0, 20, 0)}); // and another, far from the zone
+        w.step(kDt);
+        bool seen = false;
+        for (const TriggerStay& s : w.triggerStays()) seen = seen || (s.trigger == trigger && s.other == part);
+        EXPECT_EQ(seen, c.inside) << "case " << k;
+    }
 }
 
 TEST_F(PhysicsWorldTest, TriggerOnABodyMovesWithItAndIgnoresItsOwnColliders) {
@@ -647,6 +763,87 @@ TEST(PhysicsWorldGround, GridGroundMeetsRaysWhereItsTrianglesAre) {
             }
             EXPECT_GT(hits, int(rays.size()) / 2);
         }
+}
+
+} // namespace
+
+namespace {
+
+// Contacts take the triangles under a body from the grid's cells, not from the triangle tree:
+// balls pushed across a bumpy grid must ride on its surface all the way, neither sinking into it
+// where a cell was missed nor floating where a triangle was made up, as on the plain mesh.
+TEST(PhysicsWorldGround, BallsRollOnAGridGroundAsOnThePlainMesh) {
+    const Pose placements[] = {Pose{}, Pose{Vec3(5, -2, 3), yawPitchRoll(30, 0, 0)}};
+    for (const Pose& at : placements)
+        for (int k = 0; k < 2; ++k) {
+            PhysicsWorld w;
+            w.addCollider(kStaticBody, bumpyGrid(k == 1, 0.f, 0.4f), at);
+            std::vector<std::pair<BodyId, float>> balls;
+            for (int i = 0; i < 5; ++i) {
+                BodyDesc d;
+                d.pose = Pose{at.position + at.rotation * Vec3(-7.f + 2.7f * float(i), 3.f, -5.f + 1.9f * float(i))};
+                d.linearDrag = 0.3f;
+                const BodyId b = w.createBody(d);
+                const float r = 0.3f + 0.1f * float(i);
+                w.addCollider(b, ShapeDesc::sphere(r));
+                balls.emplace_back(b, r);
+            }
+            // Pushed round in a slow circle, so they cross many cells and stay on the ground.
+            int checks = 0;
+            for (int s = 0; s < 200; ++s) {
+                const float a = 0.03f * float(s);
+                for (const auto& [b, r] : balls) w.addForce(b, at.rotation * Vec3(3 * std::cos(a), 0, 3 * std::sin(a)));
+                w.step(kDt);
+                if (s < 60 || s % 10) continue; // landed by then
+                for (const auto& [b, r] : balls) {
+                    const Vec3 centre = w.bodyPose(b).position, down = at.rotation * Vec3(0, -1, 0);
+                    // The surface's nearest point may lie off the straight line down on a slope.
+                    const auto under = w.raycast(centre, down, 5.f, b);
+                    ASSERT_TRUE(under) << "ball " << b << " left the ground, step " << s << (k ? " (plain mesh)" : "");
+                    EXPECT_GT(under->distance, r * 0.97f) << "ball " << b << " sank, step " << s;
+                    EXPECT_LT(under->distance, r * 1.5f + 0.02f) << "ball " << b << " floats, step " << s;
+                    ++checks;
+                }
+            }
+            EXPECT_GT(checks, 50);
+        }
+}
+
+} // namespace
+
+namespace {
+
+// Small map pieces (slabs, ramps, spires) are met by rays triangle by triangle rather than through
+// Bullet's tree; the same piece with its triangles listed four times over is too big for that,
+// so Bullet meets it. Rays from every side must find the same points on both, outside and in.
+TEST(PhysicsWorldPieces, SmallPiecesMeetRaysAsBulletsTreeDoes) {
+    const Mesh shapes[] = {Mesh::box(Vec3(4, 1.5f, 3)), Mesh::wedge(Vec3(3, 2, 6)), Mesh::cone(1.5f, 5, 7)};
+    const Pose at{Vec3(2, 1, -3), yawPitchRoll(35, 10, -5)};
+    for (const Mesh& m : shapes) {
+        std::vector<std::uint32_t> fourTimes;
+        for (int k = 0; k < 4; ++k) fourTimes.insert(fourTimes.end(), m.indices.begin(), m.indices.end());
+        ASSERT_GT(fourTimes.size() / 3, 24u);
+        PhysicsWorld small, big;
+        const ColliderId a = small.addCollider(kStaticBody, ShapeDesc::mesh(m.positions, m.indices), at);
+        const ColliderId b = big.addCollider(kStaticBody, ShapeDesc::mesh(m.positions, fourTimes), at);
+        int hits = 0;
+        for (int k = 0; k < 300; ++k) {
+            const float u = 0.37f * float(k), v = 0.23f * float(k);
+            const Vec3 dir = glm::normalize(Vec3(std::cos(u) * std::cos(v), std::sin(v), std::sin(u) * std::cos(v)));
+            // From outside toward the piece, and from points inside it outward.
+            const Vec3 from = k % 3 == 2 ? at.position + at.rotation * Vec3(0.3f * std::sin(u), 0.4f, 0.2f * std::cos(v))
+                                         : at.position - dir * 12.f + Vec3(std::sin(3 * u), std::cos(2 * v), std::sin(v)) * 1.5f;
+            const auto ha = small.raycast(from, dir, 30.f), hb = big.raycast(from, dir, 30.f);
+            ASSERT_EQ(ha.has_value(), hb.has_value()) << "ray " << k;
+            if (!ha) continue;
+            ++hits;
+            EXPECT_EQ(ha->collider, a);
+            EXPECT_EQ(hb->collider, b);
+            EXPECT_NEAR(ha->distance, hb->distance, 1e-4f) << "ray " << k;
+            EXPECT_GT(glm::dot(ha->normal, hb->normal), 0.999f) << "ray " << k;
+        }
+        EXPECT_GT(hits, 100);
+    }
 }
 
 } // namespace

@@ -1,0 +1,220 @@
+// Ray casts of the physics world. A ray meets, in turn: the grounds laid out as grids (cell by
+// cell), the map's other standing pieces (through a tree of their boxes, searched only up to the
+// nearest hit so far), and the bodies (a box test each, then each solid part: spheres and boxes
+// worked out exactly, other shapes by Bullet). Triggers are looked through. The broadphase is not
+// walked at all: its boxes of the ground and of the big triggers lie under every ray.
+#include "platform/physics_world.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
+
+#include "platform/physics_world_impl.hpp"
+
+namespace engine {
+
+using namespace physics_detail;
+
+namespace {
+
+struct RayCollector : btCollisionWorld::ClosestRayResultCallback {
+    int part = -1;
+    int child = -1; // the body part under test, for Bullet's own tests of a part
+    RayCollector(const btVector3& from, const btVector3& to) : ClosestRayResultCallback(from, to) {}
+
+    // The ray against a ground grid, kept as Bullet keeps its own nearest hit, so that the
+    // rest of the ray only looks for something nearer.
+    void meetGrid(const ColliderRec& c) {
+        const btTransform& at = c.object->getWorldTransform();
+        const btTransform toLocal = at.inverse();
+        const auto hit = c.grid->raycast(toGlm(toLocal * m_rayFromWorld), toGlm(toLocal * m_rayToWorld));
+        if (!hit || !(hit->fraction < m_closestHitFraction)) return;
+        take(c.object.get(), hit->fraction, at.getBasis() * toBt(hit->normal), hit->triangle);
+    }
+    // The ray against a small mesh's triangles one by one, in the mesh's axes as Bullet tests them.
+    void meetSmallMesh(const ColliderRec& c) {
+        const btTransform& at = c.object->getWorldTransform();
+        const btTransform toLocal = at.inverse();
+        const Vec3 from = toGlm(toLocal * m_rayFromWorld), to = toGlm(toLocal * m_rayToWorld);
+        TriangleHit best;
+        best.fraction = float(m_closestHitFraction);
+        bool found = false;
+        const std::vector<Vec3>& t = c.rayTriangles;
+        for (std::size_t k = 0; k + 2 < t.size(); k += 3)
+            found |= segmentMeetsTriangle(t[k], t[k + 1], t[k + 2], from, to, int(k / 3), best);
+        if (found) take(c.object.get(), best.fraction, at.getBasis() * toBt(glm::normalize(best.normal)), best.triangle);
+    }
+    void take(const btCollisionObject* o, btScalar fraction, const btVector3& normalWorld, int index) {
+        m_closestHitFraction = fraction;
+        m_collisionObject = o;
+        m_hitNormalWorld = normalWorld;
+        m_hitPointWorld.setInterpolate3(m_rayFromWorld, m_rayToWorld, fraction);
+        part = index;
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : child;
+        return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
+    }
+};
+
+// The segment against a ball: the fraction where it enters, if it does before `limit`. A segment
+// that starts inside does not see it, as Bullet's own convex test does not.
+bool meetBall(const btVector3& from, const btVector3& delta, const btVector3& centre, btScalar radius, btScalar limit,
+              btScalar& fraction) {
+    const btVector3 m = from - centre;
+    const btScalar c = m.length2() - radius * radius;
+    if (c <= 0) return false;
+    const btScalar b = m.dot(delta);
+    if (b >= 0) return false; // heading away
+    const btScalar a = delta.length2();
+    const btScalar disc = b * b - a * c;
+    if (disc < 0) return false;
+    const btScalar t = (-b - std::sqrt(disc)) / a;
+    if (!(t < limit)) return false;
+    fraction = t;
+    return true;
+}
+
+// The segment against a box given in its own axes (half sizes `half`): the entry fraction and the
+// face's outward normal. A segment that starts inside does not see it.
+bool meetBox(const btVector3& from, const btVector3& delta, const btVector3& half, btScalar limit, btScalar& fraction,
+             btVector3& normal) {
+    btScalar enter = 0, leave = limit;
+    int face = -1;
+    bool inside = true;
+    for (int a = 0; a < 3; ++a) {
+        const bool within = from[a] > -half[a] && from[a] < half[a];
+        inside = inside && within;
+        if (delta[a] == 0) {
+            if (!within) return false;
+            continue;
+        }
+        btScalar t0 = (-half[a] - from[a]) / delta[a], t1 = (half[a] - from[a]) / delta[a];
+        if (t0 > t1) std::swap(t0, t1);
+        if (t0 > enter) {
+            enter = t0;
+            face = a;
+        }
+        leave = std::min(leave, t1);
+        if (enter > leave) return false;
+    }
+    if (inside || face < 0 || !(enter < limit)) return false;
+    fraction = enter;
+    normal = btVector3(0, 0, 0);
+    normal[face] = delta[face] > 0 ? -1 : 1;
+    return true;
+}
+
+// Each solid part of a body the segment may meet, nearest hit kept in the collector.
+void meetBody(const BodyRec& b, const btTransform& fromT, const btTransform& toT, RayCollector& cb) {
+    const btVector3& from = cb.m_rayFromWorld;
+    const btVector3 delta = cb.m_rayToWorld - from;
+    const btCompoundShape& shape = *b.compound;
+    const btTransform& at = b.rb->getWorldTransform();
+    for (int i = 0; i < shape.getNumChildShapes(); ++i) {
+        const btCollisionShape* part = shape.getChildShape(i);
+        const btTransform partAt = at * shape.getChildTransform(i);
+        btScalar fraction = 1;
+        switch (part->getShapeType()) {
+        case SPHERE_SHAPE_PROXYTYPE: {
+            const btScalar r = static_cast<const btSphereShape*>(part)->getRadius();
+            if (meetBall(from, delta, partAt.getOrigin(), r, cb.m_closestHitFraction, fraction))
+                cb.take(b.rb.get(), fraction, (from + delta * fraction - partAt.getOrigin()) / r, i);
+            break;
+        }
+        case BOX_SHAPE_PROXYTYPE: {
+            const btVector3 half = static_cast<const btBoxShape*>(part)->getHalfExtentsWithMargin();
+            const btVector3 localFrom = partAt.invXform(from);
+            const btVector3 localDelta = partAt.getBasis().transpose() * delta;
+            btVector3 normal;
+            if (meetBox(localFrom, localDelta, half, cb.m_closestHitFraction, fraction, normal))
+                cb.take(b.rb.get(), fraction, partAt.getBasis() * normal, i);
+            break;
+        }
+        default: {
+            const btCollisionObjectWrapper wrap(nullptr, part, b.rb.get(), partAt, -1, i);
+            cb.child = i;
+            btCollisionWorld::rayTestSingleInternal(fromT, toT, &wrap, cb);
+            cb.child = -1;
+            break;
+        }
+        }
+    }
+}
+
+} // namespace
+
+void PhysicsWorld::Impl::refreshRayPieces() const {
+    if (!rayPiecesStale) return;
+    rayPieceList.clear();
+    std::vector<Box3> boxes;
+    for (const auto& [id, c] : colliders) {
+        if (c->body != kStaticBody || c->trigger || c->grid || !c->object) continue;
+        const btBroadphaseProxy* proxy = c->object->getBroadphaseHandle();
+        if (!proxy) continue;
+        rayPieceList.push_back(c.get());
+        boxes.push_back({toGlm(proxy->m_aabbMin), toGlm(proxy->m_aabbMax)});
+    }
+    rayPieces.build(boxes);
+    rayPiecesStale = false;
+}
+
+std::optional<RayHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, BodyId ignoreBody) const {
+    const Impl& w = *m_impl;
+    if (!finite(origin) || !finite(direction) || std::isnan(maxDistance)) {
+        w.warn("raycast: arguments are not finite");
+        return std::nullopt;
+    }
+    const float len = glm::length(direction);
+    if (len < 1e-9f) {
+        w.warn("raycast: direction has no length");
+        return std::nullopt;
+    }
+    const float reach = std::min(maxDistance, kMaxRayLength);
+    if (!(reach > 0.f)) return std::nullopt;
+    const Vec3 dir = direction / len;
+    const btVector3 from = toBt(origin), to = toBt(origin + dir * reach);
+    RayCollector cb(from, to);
+    for (const ColliderRec* g : w.grids) cb.meetGrid(*g);
+
+    btTransform fromT, toT;
+    fromT.setIdentity();
+    fromT.setOrigin(from);
+    toT.setIdentity();
+    toT.setOrigin(to);
+    w.refreshRayPieces();
+    const Segment seg(origin, toGlm(to - from));
+    w.rayPieces.segment(seg, cb.m_closestHitFraction, [&](int i) {
+        const ColliderRec* c = w.rayPieceList[std::size_t(i)];
+        btCollisionObject* o = c->object.get();
+        if (!c->rayTriangles.empty()) cb.meetSmallMesh(*c);
+        else btCollisionWorld::rayTestSingle(fromT, toT, o, o->getCollisionShape(), o->getWorldTransform(), cb);
+        return float(cb.m_closestHitFraction);
+    });
+    for (const auto& [id, b] : w.bodies) {
+        if (id == ignoreBody || b->solids.empty()) continue;
+        const btBroadphaseProxy* proxy = b->rb->getBroadphaseHandle();
+        if (!proxy || !seg.meets({toGlm(proxy->m_aabbMin), toGlm(proxy->m_aabbMax)}, cb.m_closestHitFraction))
+            continue;
+        meetBody(*b, fromT, toT, cb);
+    }
+    if (!cb.hasHit()) return std::nullopt;
+    const ColliderRec* c = colliderAt(cb.m_collisionObject, cb.part);
+    RayHit hit;
+    hit.point = toGlm(cb.m_hitPointWorld);
+    hit.normal = toGlm(cb.m_hitNormalWorld.normalized());
+    hit.distance = cb.m_closestHitFraction * reach;
+    if (c) {
+        hit.collider = c->id;
+        hit.body = c->body;
+        hit.colliderTag = c->tag;
+    }
+    if (const BodyRec* b = bodyOf(cb.m_collisionObject)) {
+        hit.body = b->id;
+        hit.bodyTag = b->tag;
+    }
+    return hit;
+}
+
+} // namespace engine

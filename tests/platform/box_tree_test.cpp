@@ -1,0 +1,82 @@
+// The box tree rays use for the map's pieces: it must hand over every box a segment passes
+// through before its limit and nothing else, whatever way the segment runs.
+#include "platform/box_tree.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <set>
+
+using namespace engine;
+
+namespace {
+
+// The plain answer: a segment is in a box where it is inside all three slabs at once.
+bool crosses(Vec3 from, Vec3 delta, const Box3& b, float limit)
+{
+    float enter = 0, leave = limit;
+    for (int a = 0; a < 3; ++a) {
+        if (delta[a] == 0) {
+            if (from[a] < b.min[a] || from[a] > b.max[a]) return false;
+            continue;
+        }
+        float t0 = (b.min[a] - from[a]) / delta[a], t1 = (b.max[a] - from[a]) / delta[a];
+        if (t0 > t1) std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        leave = std::min(leave, t1);
+    }
+    return enter <= leave;
+}
+
+TEST(BoxTree, HandsOverExactlyTheBoxesASegmentCrossesBeforeItsLimit)
+{
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> at(-50, 50), size(0.2f, 12), unit(-1, 1), part(0, 1);
+    for (int count : {0, 1, 2, 3, 17, 80}) {
+        std::vector<Box3> boxes;
+        for (int i = 0; i < count; ++i) {
+            const Vec3 c(at(rng), at(rng) * 0.1f, at(rng)), h(size(rng), size(rng) * 0.5f, size(rng));
+            boxes.push_back({c - h, c + h});
+        }
+        if (count == 80) boxes.push_back({Vec3(-55, -1, 48), Vec3(55, 8, 52)}); // a wall the length of the map
+        BoxTree tree;
+        tree.build(boxes);
+        EXPECT_EQ(tree.empty(), boxes.empty());
+        for (int k = 0; k < 400; ++k) {
+            const Vec3 from(at(rng), at(rng) * 0.2f, at(rng));
+            Vec3 delta(unit(rng) * 80, unit(rng) * 10, unit(rng) * 80);
+            // Straight down, level, and along one axis: the cases with sides of zero.
+            if (k % 4 == 1) delta = Vec3(0, -20, 0);
+            if (k % 4 == 2) delta.y = 0;
+            if (k % 4 == 3) delta = Vec3(0, 0, 90);
+            const float limit = k % 3 == 0 ? part(rng) : 1.f;
+            std::set<int> want, got;
+            for (int i = 0; i < int(boxes.size()); ++i)
+                if (crosses(from, delta, boxes[size_t(i)], limit)) want.insert(i);
+            tree.segment(Segment(from, delta), limit, [&](int item) {
+                EXPECT_TRUE(got.insert(item).second) << "item " << item << " handed over twice";
+                return limit;
+            });
+            ASSERT_EQ(got, want) << "boxes " << count << " segment " << k;
+        }
+    }
+}
+
+TEST(BoxTree, AHitOnTheWayKeepsTheBoxesBeyondItOut)
+{
+    // A row of boxes along x; a segment through all of them that stops at the first one it meets.
+    std::vector<Box3> boxes;
+    for (int i = 0; i < 20; ++i) boxes.push_back({Vec3(float(i) * 4, -1, -1), Vec3(float(i) * 4 + 2, 1, 1)});
+    BoxTree tree;
+    tree.build(boxes);
+    std::vector<int> seen;
+    const float hitAt = 0.5f / 100; // inside box 0
+    tree.segment(Segment(Vec3(-1, 0, 0), Vec3(100, 0, 0)), 1.f, [&](int item) {
+        seen.push_back(item);
+        return item == 0 ? hitAt : 1.f;
+    });
+    EXPECT_EQ(seen, std::vector<int>{0});
+}
+
+} // namespace
