@@ -577,21 +577,8 @@ std::optional<SweepHit> PhysicsWorld::sweep(BodyId id, Vec3 direction, float dis
         w.world.convexSweepTest(static_cast<const btConvexShape*>(c->built.shape.get()), from, to, cb, kSweepSkin);
     }
     if (!cb.hasHit()) return std::nullopt;
-    const ColliderRec* c = colliderAt(cb.m_hitCollisionObject, cb.part);
-    SweepHit hit;
-    hit.point = toGlm(cb.m_hitPointWorld);
-    hit.normal = toGlm(cb.m_hitNormalWorld.normalized());
-    hit.distance = cb.m_closestHitFraction * distance;
-    if (c) {
-        hit.collider = c->id;
-        hit.body = c->body;
-        hit.colliderTag = c->tag;
-    }
-    if (const BodyRec* hb = bodyOf(cb.m_hitCollisionObject)) {
-        hit.body = hb->id;
-        hit.bodyTag = hb->tag;
-    }
-    return hit;
+    return hitFrom(cb.m_hitCollisionObject, cb.part, cb.m_hitPointWorld, cb.m_hitNormalWorld, cb.m_closestHitFraction,
+                   distance);
 }
 
 int PhysicsWorld::bodyCount() const { return static_cast<int>(m_impl->bodies.size()); }

@@ -24,6 +24,24 @@ ColliderRec* colliderAt(const btCollisionObjectWrapper* w, int index) {
     return colliderAt(w->getCollisionObject(), index);
 }
 
+RayHit hitFrom(const btCollisionObject* o, int part, const btVector3& point, const btVector3& normal, float fraction,
+               float reach) {
+    RayHit hit;
+    hit.point = toGlm(point);
+    hit.normal = toGlm(normal.normalized());
+    hit.distance = fraction * reach;
+    if (const ColliderRec* c = colliderAt(o, part)) {
+        hit.collider = c->id;
+        hit.body = c->body;
+        hit.colliderTag = c->tag;
+    }
+    if (const BodyRec* b = bodyOf(o)) {
+        hit.body = b->id;
+        hit.bodyTag = b->tag;
+    }
+    return hit;
+}
+
 } // namespace physics_detail
 
 using namespace physics_detail;

@@ -115,6 +115,11 @@ ColliderRec* colliderAt(const btCollisionObject* o, int index);
 // Same, from a collision wrapper: compound children carry their own shape and its collider.
 ColliderRec* colliderAt(const btCollisionObjectWrapper* w, int index);
 
+// What a ray or a sweep met, from Bullet's closest hit: the point, the normal, how far along
+// `reach` it lies, and the collider and body behind the part that was met.
+RayHit hitFrom(const btCollisionObject* o, int part, const btVector3& point, const btVector3& normal, float fraction,
+               float reach);
+
 // Bullet's default pools hold 4,096 contact manifolds and 4,096 collision algorithms, about 4 MB
 // made and touched when the world is; a battle has a few hundred of each at most, and Bullet
 // takes memory of its own for any beyond the pools.

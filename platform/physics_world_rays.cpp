@@ -200,21 +200,7 @@ std::optional<RayHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float m
         meetBody(*b, fromT, toT, cb);
     }
     if (!cb.hasHit()) return std::nullopt;
-    const ColliderRec* c = colliderAt(cb.m_collisionObject, cb.part);
-    RayHit hit;
-    hit.point = toGlm(cb.m_hitPointWorld);
-    hit.normal = toGlm(cb.m_hitNormalWorld.normalized());
-    hit.distance = cb.m_closestHitFraction * reach;
-    if (c) {
-        hit.collider = c->id;
-        hit.body = c->body;
-        hit.colliderTag = c->tag;
-    }
-    if (const BodyRec* b = bodyOf(cb.m_collisionObject)) {
-        hit.body = b->id;
-        hit.bodyTag = b->tag;
-    }
-    return hit;
+    return hitFrom(cb.m_collisionObject, cb.part, cb.m_hitPointWorld, cb.m_hitNormalWorld, cb.m_closestHitFraction, reach);
 }
 
 } // namespace engine
