@@ -79,7 +79,7 @@ void GlView::renderWorld(Scene& scene, int width, int height)
     if (!camera || !m_world) {
         glViewport(0, 0, width, height);
         glClearColor(look.sky.r, look.sky.g, look.sky.b, 1.f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT); // a whole depth value is cheaper to clear
         return;
     }
 
