@@ -119,48 +119,41 @@ void main() {
 }
 )";
 
+// Sprites are small beside the fog's reach, so their fog is worked out per vertex, as the
+// surfaces' is: each pixel of a blended sprite, of which an explosion close up draws millions,
+// then costs only its round edge. A ribbon's corners all sit at the centre of the round (texture
+// coordinate 0.5, 0.5), which leaves it fully opaque with no branch in the shader.
 const char* kSpriteVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
-layout(location = 3) in float aSoft;
 uniform mat4 uViewProj;
-out vec3 vWorld;
-out vec2 vUv;
-out vec4 vColor;
-out float vSoft;
-void main() {
-    vWorld = aPosition;
-    vUv = aUv;
-    vColor = aColor;
-    vSoft = aSoft;
-    gl_Position = uViewProj * vec4(aPosition, 1.0);
-}
-)";
-
-const char* kSpriteFragment = R"(
-in vec3 vWorld;
-in vec2 vUv;
-in vec4 vColor;
-in float vSoft;
 uniform vec3 uCameraPos;
 uniform int uFogOn;
 uniform vec3 uFogColor;
 uniform float uFogStart;
 uniform float uFogEnd;
-out vec4 fragColor;
+out vec2 vUv;
+out vec4 vColor;
 void main() {
-    float alpha = vColor.a;
-    if (vSoft > 0.5) {
-        float r = length(vUv * 2.0 - 1.0);
-        alpha *= 1.0 - smoothstep(0.5, 1.0, r);
-    }
-    vec3 rgb = vColor.rgb;
+    vUv = aUv;
+    vec3 rgb = aColor.rgb;
     if (uFogOn == 1) {
         float range = max(uFogEnd - uFogStart, 0.0001);
-        rgb = mix(rgb, uFogColor, clamp((length(uCameraPos - vWorld) - uFogStart) / range, 0.0, 1.0));
+        rgb = mix(rgb, uFogColor, clamp((length(uCameraPos - aPosition) - uFogStart) / range, 0.0, 1.0));
     }
-    fragColor = vec4(rgb, alpha);
+    vColor = vec4(rgb, aColor.a);
+    gl_Position = uViewProj * vec4(aPosition, 1.0);
+}
+)";
+
+const char* kSpriteFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    float r = length(vUv * 2.0 - 1.0);
+    fragColor = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(0.5, 1.0, r)));
 }
 )";
 
@@ -358,8 +351,6 @@ bool Renderer3D::init(std::ostream& err)
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(SpriteVertex, uv)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(SpriteVertex, color)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(SpriteVertex, soft)));
     glBindVertexArray(0);
     if (const GLenum e = glGetError(); e != GL_NO_ERROR) {
         err << "renderer3d: GL error 0x" << std::hex << e << std::dec << " during set-up\n";
@@ -555,10 +546,11 @@ void Renderer3D::drawSprites(const Camera& camera, const glm::mat4& viewProj, co
     m_spriteVertices.clear();
     const Vec3 camRight = camera.rotation * Vec3{1, 0, 0};
     const Vec3 camUp = camera.rotation * Vec3{0, 1, 0};
-    auto quad = [&](Vec3 p0, Vec3 p1, Vec3 p2, Vec3 p3, Color c0, Color c1, float soft) {
+    auto quad = [&](Vec3 p0, Vec3 p1, Vec3 p2, Vec3 p3, Color c0, Color c1, bool round) {
         const glm::vec4 a{c0.r, c0.g, c0.b, c0.a}, b{c1.r, c1.g, c1.b, c1.a};
-        const SpriteVertex v0{p0, {0, 0}, a, soft}, v1{p1, {1, 0}, a, soft};
-        const SpriteVertex v2{p2, {1, 1}, b, soft}, v3{p3, {0, 1}, b, soft};
+        const auto uv = [round](float u, float v) { return round ? Vec2{u, v} : Vec2{0.5f, 0.5f}; };
+        const SpriteVertex v0{p0, uv(0, 0), a}, v1{p1, uv(1, 0), a};
+        const SpriteVertex v2{p2, uv(1, 1), b}, v3{p3, uv(0, 1), b};
         m_spriteVertices.insert(m_spriteVertices.end(), {v0, v1, v2, v0, v2, v3});
     };
 
@@ -572,7 +564,7 @@ void Renderer3D::drawSprites(const Camera& camera, const glm::mat4& viewProj, co
             return side * (std::max(width, 0.0f) * 0.5f);
         };
         const Vec3 sa = sideAt(line.a, line.startWidth), sb = sideAt(line.b, line.endWidth);
-        quad(line.a - sa, line.a + sa, line.b + sb, line.b - sb, line.color, line.color, 0.0f);
+        quad(line.a - sa, line.a + sa, line.b + sb, line.b - sb, line.color, line.color, false);
     }
 
     // Particles far to near: they blend over each other without writing depth.
@@ -585,7 +577,7 @@ void Renderer3D::drawSprites(const Camera& camera, const glm::mat4& viewProj, co
         const float h = std::max(p->size, 0.0f) * 0.5f;
         const Vec3 r = camRight * h, u = camUp * h;
         quad(p->position - r + u, p->position + r + u, p->position + r - u, p->position - r - u, p->color, p->color,
-             1.0f);
+             true);
     }
 
     const std::vector<int>& loc = m_spriteProgram.locations;
