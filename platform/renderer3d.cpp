@@ -120,48 +120,41 @@ void main() {
 }
 )";
 
+// Sprites are small beside the fog's reach, so their fog is worked out per vertex, as the
+// surfaces' is: each pixel of a blended sprite, of which an explosion close up draws millions,
+// then costs only its round edge. A ribbon's corners all sit at the centre of the round (texture
+// coordinate 0.5, 0.5), which leaves it fully opaque with no branch in the shader.
 const char* kSpriteVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
-layout(location = 3) in float aSoft;
 uniform mat4 uViewProj;
-out vec3 vWorld;
-out vec2 vUv;
-out vec4 vColor;
-out float vSoft;
-void main() {
-    vWorld = aPosition;
-    vUv = aUv;
-    vColor = aColor;
-    vSoft = aSoft;
-    gl_Position = uViewProj * vec4(aPosition, 1.0);
-}
-)";
-
-const char* kSpriteFragment = R"(
-in vec3 vWorld;
-in vec2 vUv;
-in vec4 vColor;
-in float vSoft;
 uniform vec3 uCameraPos;
 uniform int uFogOn;
 uniform vec3 uFogColor;
 uniform float uFogStart;
 uniform float uFogEnd;
-out vec4 fragColor;
+out vec2 vUv;
+out vec4 vColor;
 void main() {
-    float alpha = vColor.a;
-    if (vSoft > 0.5) {
-        float r = length(vUv * 2.0 - 1.0);
-        alpha *= 1.0 - smoothstep(0.5, 1.0, r);
-    }
-    vec3 rgb = vColor.rgb;
+    vUv = aUv;
+    vec3 rgb = aColor.rgb;
     if (uFogOn == 1) {
         float range = max(uFogEnd - uFogStart, 0.0001);
-        rgb = mix(rgb, uFogColor, clamp((length(uCameraPos - vWorld) - uFogStart) / range, 0.0, 1.0));
+        rgb = mix(rgb, uFogColor, clamp((length(uCameraPos - aPosition) - uFogStart) / range, 0.0, 1.0));
     }
-    fragColor = vec4(rgb, alpha);
+    vColor = vec4(rgb, aColor.a);
+    gl_Position = uViewProj * vec4(aPosition, 1.0);
+}
+)";
+
+const char* kSpriteFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    float r = length(vUv * 2.0 - 1.0);
+    fragColor = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(0.5, 1.0, r)));
 }
 )";
 
@@ -359,8 +352,6 @@ bool Renderer3D::init(std::ostream& err)
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(SpriteVertex, uv)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(SpriteVertex, color)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(SpriteVertex, soft)));
     glBindVertexArray(0);
     if (const GLenum e = glGetError(); e != GL_NO_ERROR) {
         err << "renderer3d: GL error 0x" << std::hex << e << std::dec << " during set-up\n";
@@ -559,10 +550,11 @@ void Renderer3D::drawSprites(const Camera& camera, const glm::mat4& viewProj, co
     m_spriteVertices.clear();
     const Vec3 camRight = camera.rotation * Vec3{1, 0, 0};
     const Vec3 camUp = camera.rotation * Vec3{0, 1, 0};
-    auto quad = [&](Vec3 p0, Vec3 p1, Vec3 p2, Vec3 p3, Color c0, Color c1, float soft) {
-        const glm::vec4 a{c0.r, c0.g, c0.b, c0.a}, b{c1.r, c1.g, c1.b, c1.a};
-        const SpriteVertex v0{p0, {0, 0}, a, soft}, v1{p1, {1, 0}, a, soft};
-        const SpriteVertex v2{p2, {1, 1}, b, soft}, v3{p3, {0, 1}, b, soft};
+    // A ribbon's corners all sit at the centre of the round, so it is opaque to its edges.
+    auto ribbon = [&](Vec3 p0, Vec3 p1, Vec3 p2, Vec3 p3, Color color) {
+        const glm::vec4 c{color.r, color.g, color.b, color.a};
+        const Vec2 centre{0.5f, 0.5f};
+        const SpriteVertex v0{p0, centre, c}, v1{p1, centre, c}, v2{p2, centre, c}, v3{p3, centre, c};
         m_spriteVertices.insert(m_spriteVertices.end(), {v0, v1, v2, v0, v2, v3});
     };
 
@@ -576,7 +568,7 @@ void Renderer3D::drawSprites(const Camera& camera, const glm::mat4& viewProj, co
             return side * (std::max(width, 0.0f) * 0.5f);
         };
         const Vec3 sa = sideAt(line.a, line.startWidth), sb = sideAt(line.b, line.endWidth);
-        quad(line.a - sa, line.a + sa, line.b + sb, line.b - sb, line.color, line.color, 0.0f);
+        ribbon(line.a - sa, line.a + sa, line.b + sb, line.b - sb, line.color);
     }
 
     // Particles far to near: they blend over each other without writing depth.
@@ -585,7 +577,7 @@ void Renderer3D::drawSprites(const Camera& camera, const glm::mat4& viewProj, co
     for (const Particle& p : particles)
         order.emplace_back(glm::dot(p.position - camera.position, camera.rotation * Vec3{0, 0, 1}), &p);
     std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    // A soft sprite is clear beyond its round edge, so it is drawn as the octagon round that
+    // A particle is clear beyond its round edge, so it is drawn as the octagon round that
     // edge rather than the square: a sixth fewer pixels blended, each of them unchanged.
     constexpr int kSides = 8;
     static const std::array<Vec2, kSides> rim = [] {
@@ -604,7 +596,7 @@ void Renderer3D::drawSprites(const Camera& camera, const glm::mat4& viewProj, co
         // corners were: (-1, 1) at the top left with uv (0, 0), (1, -1) at the bottom right with uv (1, 1).
         auto corner = [&](Vec2 at) {
             return SpriteVertex{p->position + (camRight * at.x + camUp * at.y) * h,
-                                {0.5f + 0.5f * at.x, 0.5f - 0.5f * at.y}, c, 1.0f};
+                                {0.5f + 0.5f * at.x, 0.5f - 0.5f * at.y}, c};
         };
         const SpriteVertex first = corner(rim[0]);
         for (int k = 1; k + 1 < kSides; ++k)

@@ -113,7 +113,6 @@ private:
         Vec3 position;
         Vec2 uv;
         glm::vec4 color;
-        float soft;
     };
 
     Renderer3D() = default;

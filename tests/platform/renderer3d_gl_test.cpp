@@ -251,6 +251,10 @@ TEST_F(RendererGl, BeamsAndParticlesShow)
     EXPECT_GT(onBeam.r, 0.9f);
     EXPECT_GT(onBeam.g, 0.9f);
     EXPECT_LT(onBeam.b, 0.1f);
+    // A beam is solid across its whole width, not soft at its sides like a particle.
+    const Rgb nearBeamSide = atWorld({1, 2.12f, 0});
+    EXPECT_GT(nearBeamSide.r, 0.9f);
+    EXPECT_GT(nearBeamSide.g, 0.9f);
     EXPECT_GT(atWorld({-3, 3.5f, 5}).g, 0.8f);
     // The spark is solid in its middle and soft at its rim.
     const Rgb sparkMid = atWorld(spark.position);
