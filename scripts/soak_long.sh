@@ -29,6 +29,7 @@ cd "$(dirname "$0")/.."
 src="$PWD"
 build="${1:-build-asan}"
 minutes="${2:-60}"
+[[ "$minutes" =~ ^[0-9]+$ && "$minutes" -gt 0 ]] || { echo "soak: MINUTES must be a whole number above 0, not '$minutes'" >&2; exit 2; }
 bin="$build/zolt"
 [ -x "$bin" ] || { echo "soak: no $bin; build it first" >&2; exit 2; }
 out="$build/soak-long"
