@@ -56,21 +56,22 @@ struct TimedView : engine::View {
 
     void renderWorld(engine::Scene& s, int w, int h) override
     {
-        const auto t = Clock::now();
-        const double cpu = processCpuMs();
-        view->renderWorld(s, w, h);
-        glFinish();
-        worldMs = msSince(t);
-        worldCpuMs = processCpuMs() - cpu;
+        timed([&] { view->renderWorld(s, w, h); }, worldMs, worldCpuMs);
     }
     void renderGui(engine::Gui& g, int w, int h) override
     {
+        timed([&] { view->renderGui(g, w, h); }, guiMs, guiCpuMs);
+    }
+
+private:
+    template <class Draw> static void timed(Draw draw, double& wallMs, double& cpuMs)
+    {
         const auto t = Clock::now();
         const double cpu = processCpuMs();
-        view->renderGui(g, w, h);
+        draw();
         glFinish();
-        guiMs = msSince(t);
-        guiCpuMs = processCpuMs() - cpu;
+        wallMs = msSince(t);
+        cpuMs = processCpuMs() - cpu;
     }
 };
 

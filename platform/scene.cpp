@@ -1,6 +1,7 @@
 #include "platform/scene.hpp"
 
 #include <algorithm>
+#include <bit>
 
 #include "platform/component.hpp"
 #include "platform/engine.hpp"
@@ -147,15 +148,8 @@ size_t Scene::after(const std::vector<Component*>& list, uint64_t order)
 }
 
 namespace {
-int hookIndex(HookBits hook)
-{
-    switch (hook) {
-    case kHookUpdate: return 0;
-    case kHookFixedUpdate: return 1;
-    case kHookLateUpdate: return 2;
-    default: return 3;
-    }
-}
+// Each hook is one bit, so its list is the bit's place.
+int hookIndex(HookBits hook) { return std::countr_zero(unsigned(hook)); }
 } // namespace
 
 void Scene::runStarts()
