@@ -3,6 +3,8 @@
 // without walking the whole broadphase (the ground's box and the triggers' big boxes cover most
 // of the arena, so a short ray down to the ground went past them all every time). The pieces
 // stand still, so the tree is built once and built again only after a piece comes, goes or moves.
+#include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -18,14 +20,30 @@ struct Box3 {
 // A segment from `from` along `delta`, measured in fractions 0..1 of delta, ready to meet boxes.
 struct Segment {
     Vec3 from{0.f};
+    Vec3 delta{0.f};
     Vec3 inverse{0.f}; // 1 / delta per axis, infinite where delta is 0
-    Segment(Vec3 start, Vec3 delta) : from(start), inverse(1.f / delta.x, 1.f / delta.y, 1.f / delta.z) {}
+    Segment(Vec3 start, Vec3 along) : from(start), delta(along), inverse(1.f / along.x, 1.f / along.y, 1.f / along.z) {}
 
     // Whether the segment is inside the box somewhere before `limit`. An axis along which the
     // segment does not move gives the infinities that keep a start outside the slab out.
     bool meets(const Box3& box, float limit) const
     {
         float enter = 0.f, leave = limit;
+        for (int a = 0; a < 3; ++a) {
+            float t0 = (box.min[a] - from[a]) * inverse[a], t1 = (box.max[a] - from[a]) * inverse[a];
+            if (t0 > t1) std::swap(t0, t1);
+            if (t0 > enter) enter = t0;
+            if (t1 < leave) leave = t1;
+            if (enter > leave) return false;
+        }
+        return true;
+    }
+
+    // The same test, giving where the segment enters the box (0 when it starts inside).
+    bool enters(const Box3& box, float limit, float& enter) const
+    {
+        enter = 0.f;
+        float leave = limit;
         for (int a = 0; a < 3; ++a) {
             float t0 = (box.min[a] - from[a]) * inverse[a], t1 = (box.max[a] - from[a]) * inverse[a];
             if (t0 > t1) std::swap(t0, t1);
@@ -48,12 +66,67 @@ public:
     template <class Visit> void segment(const Segment& seg, float limit, Visit&& visit) const
     {
         if (m_nodes.empty()) return;
-        int stack[64];
+        if (!nearby(seg, limit, visit)) down(seg, limit, visit);
+    }
+
+private:
+    // A short segment (a spring's, a hover's look down) takes the boxes listed in the few cells of
+    // the grid over the map under it, nearest first: the tree would go down to it through every
+    // box around it. False, having done nothing, for a segment over more than a few cells.
+    template <class Visit> bool nearby(const Segment& seg, float& limit, Visit& visit) const
+    {
+        const Vec3 end = seg.from + seg.delta * std::max(limit, 0.f);
+        const float x0 = std::min(seg.from.x, end.x), x1 = std::max(seg.from.x, end.x);
+        const float z0 = std::min(seg.from.z, end.z), z1 = std::max(seg.from.z, end.z);
+        if (!(x1 - x0 <= m_cell && z1 - z0 <= m_cell)) return false; // long, or not a number
+        const auto cellOf = [&](float at, float origin, int cells) {
+            return int(std::clamp(std::floor((at - origin) / m_cell), 0.f, float(cells - 1)));
+        };
+        // One more cell on each side: the ends of a segment may lie a rounding off its line.
+        const int i0 = cellOf(x0 - m_cell * 0.01f, m_x0, m_cellsX), i1 = cellOf(x1 + m_cell * 0.01f, m_x0, m_cellsX);
+        const int j0 = cellOf(z0 - m_cell * 0.01f, m_z0, m_cellsZ), j1 = cellOf(z1 + m_cell * 0.01f, m_z0, m_cellsZ);
+        struct Met {
+            int item;
+            float enter;
+        };
+        Met met[kNearbyItems];
+        int count = 0;
+        for (int j = j0; j <= j1; ++j)
+            for (int i = i0; i <= i1; ++i) {
+                const int cell = j * m_cellsX + i;
+                for (int k = m_cellStart[std::size_t(cell)]; k < m_cellStart[std::size_t(cell) + 1]; ++k) {
+                    const int item = m_cellItems[std::size_t(k)];
+                    bool seen = false;
+                    for (int m = 0; m < count && !seen; ++m) seen = met[m].item == item;
+                    float enter = 0.f;
+                    if (seen || !seg.enters(m_boxes[std::size_t(item)], limit, enter)) continue;
+                    if (count == kNearbyItems) return false; // crowded: the tree sorts it out
+                    met[count++] = {item, enter};
+                }
+            }
+        std::sort(met, met + count, [](const Met& a, const Met& b) { return a.enter < b.enter || (a.enter == b.enter && a.item < b.item); });
+        for (int m = 0; m < count; ++m)
+            if (!(met[m].enter > limit)) limit = visit(met[m].item);
+        return true;
+    }
+
+    // The tree from its root; a node's two children are tested together and the nearer one
+    // searched first.
+    template <class Visit> void down(const Segment& seg, float limit, Visit& visit) const
+    {
+        struct Pending {
+            int node;
+            float enter;
+        };
+        Pending stack[64];
         int top = 0;
-        stack[top++] = 0;
+        float enter = 0.f;
+        if (!seg.enters(m_nodes[0].box, limit, enter)) return;
+        stack[top++] = {0, enter};
         while (top > 0) {
-            const Node& n = m_nodes[std::size_t(stack[--top])];
-            if (!seg.meets(n.box, limit)) continue;
+            const Pending p = stack[--top];
+            if (p.enter > limit) continue; // a hit found since it was put aside lies before it
+            const Node& n = m_nodes[std::size_t(p.node)];
             if (n.count > 0) {
                 for (int k = 0; k < n.count; ++k) {
                     const int item = m_items[std::size_t(n.first + k)];
@@ -61,30 +134,40 @@ public:
                 }
                 continue;
             }
+            float enterLeft = 0.f, enterRight = 0.f;
+            const bool left = seg.enters(m_nodes[std::size_t(n.first)].box, limit, enterLeft);
+            const bool right = seg.enters(m_nodes[std::size_t(n.first + 1)].box, limit, enterRight);
             // The nearer child last on the stack, so it is searched first.
-            const int left = n.first, right = n.first + 1;
-            if (seg.inverse[n.axis] < 0.f) {
-                stack[top++] = left;
-                stack[top++] = right;
-            } else {
-                stack[top++] = right;
-                stack[top++] = left;
+            if (left && right) {
+                const bool leftFirst = enterLeft <= enterRight;
+                stack[top++] = leftFirst ? Pending{n.first + 1, enterRight} : Pending{n.first, enterLeft};
+                stack[top++] = leftFirst ? Pending{n.first, enterLeft} : Pending{n.first + 1, enterRight};
+            } else if (left) {
+                stack[top++] = {n.first, enterLeft};
+            } else if (right) {
+                stack[top++] = {n.first + 1, enterRight};
             }
         }
     }
 
-private:
+    static constexpr int kNearbyItems = 16;
+    void buildCells();
+
     struct Node {
         Box3 box;
         int first = 0; // a leaf's first item, or an inner node's left child (the right one follows it)
         int count = 0; // items in a leaf; 0 for an inner node
-        int axis = 0;  // the axis an inner node was split along
     };
     void buildNode(const std::vector<Box3>& boxes, int self, int begin, int end, int depth);
 
     std::vector<Node> m_nodes;
     std::vector<int> m_items;
     std::vector<Box3> m_boxes; // by item
+    // The grid over the items' boxes seen from above: cell (i, j) lists, from
+    // m_cellItems[m_cellStart[j * m_cellsX + i]] on, every item whose box reaches over it.
+    float m_x0 = 0.f, m_z0 = 0.f, m_cell = 1.f;
+    int m_cellsX = 0, m_cellsZ = 0;
+    std::vector<int> m_cellStart, m_cellItems;
 };
 
 } // namespace engine
