@@ -114,16 +114,18 @@ void meetBody(const BodyRec& b, const btTransform& fromT, const btTransform& toT
     const btTransform& at = b.rb->getWorldTransform();
     for (int i = 0; i < shape.getNumChildShapes(); ++i) {
         const btCollisionShape* part = shape.getChildShape(i);
-        const btTransform partAt = at * shape.getChildTransform(i);
         btScalar fraction = 1;
         switch (part->getShapeType()) {
         case SPHERE_SHAPE_PROXYTYPE: {
+            // A ball needs only its centre: the same numbers as the origin of the whole product.
+            const btVector3 centre = at(shape.getChildTransform(i).getOrigin());
             const btScalar r = static_cast<const btSphereShape*>(part)->getRadius();
-            if (meetBall(from, delta, partAt.getOrigin(), r, cb.m_closestHitFraction, fraction))
-                cb.take(b.rb.get(), fraction, (from + delta * fraction - partAt.getOrigin()) / r, i);
+            if (meetBall(from, delta, centre, r, cb.m_closestHitFraction, fraction))
+                cb.take(b.rb.get(), fraction, (from + delta * fraction - centre) / r, i);
             break;
         }
         case BOX_SHAPE_PROXYTYPE: {
+            const btTransform partAt = at * shape.getChildTransform(i);
             const btVector3 half = static_cast<const btBoxShape*>(part)->getHalfExtentsWithMargin();
             const btVector3 localFrom = partAt.invXform(from);
             const btVector3 localDelta = partAt.getBasis().transpose() * delta;
@@ -133,6 +135,7 @@ void meetBody(const BodyRec& b, const btTransform& fromT, const btTransform& toT
             break;
         }
         default: {
+            const btTransform partAt = at * shape.getChildTransform(i);
             const btCollisionObjectWrapper wrap(nullptr, part, b.rb.get(), partAt, -1, i);
             cb.child = i;
             btCollisionWorld::rayTestSingleInternal(fromT, toT, &wrap, cb);
@@ -192,10 +195,17 @@ std::optional<RayHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float m
         else btCollisionWorld::rayTestSingle(fromT, toT, o, o->getCollisionShape(), o->getWorldTransform(), cb);
         return float(cb.m_closestHitFraction);
     });
+    // A body's box holds its parts with room to spare (Bullet widens every box by its contact
+    // distance), so a box apart from the box around the segment's way so far hides nothing it meets.
+    const btVector3 end = from + (to - from) * cb.m_closestHitFraction;
+    btVector3 low = from, high = from;
+    low.setMin(end);
+    high.setMax(end);
     for (const auto& [id, b] : w.bodies) {
         if (id == ignoreBody || b->solids.empty()) continue;
         const btBroadphaseProxy* proxy = b->rb->getBroadphaseHandle();
-        if (!proxy || !seg.meets({toGlm(proxy->m_aabbMin), toGlm(proxy->m_aabbMax)}, cb.m_closestHitFraction))
+        if (!proxy || !TestAabbAgainstAabb2(low, high, proxy->m_aabbMin, proxy->m_aabbMax) ||
+            !seg.meets({toGlm(proxy->m_aabbMin), toGlm(proxy->m_aabbMax)}, cb.m_closestHitFraction))
             continue;
         meetBody(*b, fromT, toT, cb);
     }
