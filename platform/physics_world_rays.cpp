@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 
@@ -176,7 +177,23 @@ std::optional<RayHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float m
     }
     const float reach = std::min(maxDistance, kMaxRayLength);
     if (!(reach > 0.f)) return std::nullopt;
-    const Vec3 dir = direction / len;
+    // The same question of the same world has the same answer, bit for bit.
+    Impl::RayMemo::Key key{origin, direction, maxDistance, ignoreBody};
+    std::uint64_t h = 0;
+    std::uint32_t words[8];
+    static_assert(sizeof(key) == sizeof(words));
+    std::memcpy(words, &key, sizeof(words));
+    for (const std::uint32_t word : words) h = (h ^ word) * 0x100000001b3ull;
+    Impl::RayMemo& memo = w.rayMemo[(h ^ (h >> 29)) % w.rayMemo.size()];
+    if (memo.revision == w.revision && std::memcmp(&memo.key, &key, sizeof(key)) == 0) return memo.hit;
+    memo.key = key;
+    memo.revision = w.revision;
+    memo.hit = w.nearestHit(origin, direction / len, reach, ignoreBody);
+    return memo.hit;
+}
+
+std::optional<RayHit> PhysicsWorld::Impl::nearestHit(Vec3 origin, Vec3 dir, float reach, BodyId ignoreBody) const {
+    const Impl& w = *this;
     const btVector3 from = toBt(origin), to = toBt(origin + dir * reach);
     RayCollector cb(from, to);
     for (const ColliderRec* g : w.grids) cb.meetGrid(*g);
