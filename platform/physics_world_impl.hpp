@@ -83,6 +83,7 @@ struct ColliderRec {
     // A small standing mesh (a slab, a ramp, a spire) as its triangles' corners, three each, in
     // its own axes: a ray tries each in turn, quicker than descending Bullet's tree for so few.
     std::vector<Vec3> rayTriangles;
+    mutable std::vector<TrianglePlane> rayPlanes; // theirs, made by the first ray that comes near
 };
 
 // Standing meshes of up to this many triangles are met by rays triangle by triangle.

@@ -42,8 +42,12 @@ struct RayCollector : btCollisionWorld::ClosestRayResultCallback {
         best.fraction = float(m_closestHitFraction);
         bool found = false;
         const std::vector<Vec3>& t = c.rayTriangles;
+        if (c.rayPlanes.size() != t.size() / 3) {
+            c.rayPlanes.clear();
+            for (std::size_t k = 0; k + 2 < t.size(); k += 3) c.rayPlanes.push_back(planeOf(t[k], t[k + 1], t[k + 2]));
+        }
         for (std::size_t k = 0; k + 2 < t.size(); k += 3)
-            found |= segmentMeetsTriangle(t[k], t[k + 1], t[k + 2], from, to, int(k / 3), best);
+            found |= segmentMeetsTriangle(t[k], t[k + 1], t[k + 2], c.rayPlanes[k / 3], from, to, int(k / 3), best);
         if (found) take(c.object.get(), best.fraction, at.getBasis() * toBt(glm::normalize(best.normal)), best.triangle);
     }
     void take(const btCollisionObject* o, btScalar fraction, const btVector3& normalWorld, int index) {
