@@ -59,10 +59,12 @@ void BoxTree::buildCells()
         return int(std::clamp(std::floor((at - origin) / m_cell), 0.f, float(cells - 1)));
     };
     std::vector<std::vector<int>> cells(std::size_t(m_cellsX) * std::size_t(m_cellsZ));
+    // A hair wider than the box: the walk across the cells may stray from the line by rounding.
+    const float pad = m_cell * 1e-3f;
     for (std::size_t item = 0; item < m_boxes.size(); ++item) {
         const Box3& b = m_boxes[item];
-        for (int j = cellOf(b.min.z, m_z0, m_cellsZ); j <= cellOf(b.max.z, m_z0, m_cellsZ); ++j)
-            for (int i = cellOf(b.min.x, m_x0, m_cellsX); i <= cellOf(b.max.x, m_x0, m_cellsX); ++i)
+        for (int j = cellOf(b.min.z - pad, m_z0, m_cellsZ); j <= cellOf(b.max.z + pad, m_z0, m_cellsZ); ++j)
+            for (int i = cellOf(b.min.x - pad, m_x0, m_cellsX); i <= cellOf(b.max.x + pad, m_x0, m_cellsX); ++i)
                 cells[std::size_t(j) * std::size_t(m_cellsX) + std::size_t(i)].push_back(int(item));
     }
     m_cellStart.assign(1, 0);

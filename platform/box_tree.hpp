@@ -5,6 +5,7 @@
 // stand still, so the tree is built once and built again only after a piece comes, goes or moves.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -66,7 +67,7 @@ public:
     template <class Visit> void segment(const Segment& seg, float limit, Visit&& visit) const
     {
         if (m_nodes.empty()) return;
-        if (!nearby(seg, limit, visit)) down(seg, limit, visit);
+        if (!nearby(seg, limit, visit) && !across(seg, limit, visit)) down(seg, limit, visit);
     }
 
 private:
@@ -107,6 +108,79 @@ private:
         std::sort(met, met + count, [](const Met& a, const Met& b) { return a.enter < b.enter || (a.enter == b.enter && a.item < b.item); });
         for (int m = 0; m < count; ++m)
             if (!(met[m].enter > limit)) limit = visit(met[m].item);
+        return true;
+    }
+
+    // A longer segment walks the cells it passes over, in order, and tries each box listed there
+    // once; the walk ends where the segment does or at a cell beyond the nearest hit so far. Most
+    // cells of the map's middle list nothing, where the tree would test the boxes around the
+    // middle all the way down. False, having done nothing, with too many items to mark them.
+    template <class Visit> bool across(const Segment& seg, float& limit, Visit& visit) const
+    {
+        if (m_boxes.size() > kMarkedItems || !(m_cell > 0.f)) return false;
+        // The part of the segment over the grid's rectangle, a hair wider.
+        float in = 0.f, out = limit;
+        const float pad = m_cell * 0.01f;
+        const auto clip = [&](float start, float d, float low, float high) {
+            if (d == 0.f) return start >= low && start <= high;
+            float a = (low - start) / d, b = (high - start) / d;
+            if (a > b) std::swap(a, b);
+            in = std::max(in, a);
+            out = std::min(out, b);
+            return in <= out;
+        };
+        if (!clip(seg.from.x, seg.delta.x, m_x0 - pad, m_x0 + m_cell * float(m_cellsX) + pad) ||
+            !clip(seg.from.z, seg.delta.z, m_z0 - pad, m_z0 + m_cell * float(m_cellsZ) + pad))
+            return true; // passes beside every box
+        const Vec3 start = seg.from + seg.delta * in;
+        int i = std::clamp(int(std::floor((start.x - m_x0) / m_cell)), 0, m_cellsX - 1);
+        int j = std::clamp(int(std::floor((start.z - m_z0) / m_cell)), 0, m_cellsZ - 1);
+        const int stepI = seg.delta.x > 0.f ? 1 : -1, stepJ = seg.delta.z > 0.f ? 1 : -1;
+        const float eachI = seg.delta.x != 0.f ? m_cell / std::abs(seg.delta.x) : INFINITY;
+        const float eachJ = seg.delta.z != 0.f ? m_cell / std::abs(seg.delta.z) : INFINITY;
+        float nextI = seg.delta.x != 0.f ? (m_x0 + float(i + (stepI > 0)) * m_cell - seg.from.x) / seg.delta.x : INFINITY;
+        float nextJ = seg.delta.z != 0.f ? (m_z0 + float(j + (stepJ > 0)) * m_cell - seg.from.z) / seg.delta.z : INFINITY;
+        std::uint64_t tried[kMarkedItems / 64] = {};
+        struct Met {
+            int item;
+            float enter;
+        };
+        Met met[kNearbyItems];
+        int count = 0;
+        const auto visitMet = [&] { // nearest first
+            std::sort(met, met + count, [](const Met& a, const Met& b) { return a.enter < b.enter || (a.enter == b.enter && a.item < b.item); });
+            for (int m = 0; m < count; ++m)
+                if (!(met[m].enter > limit)) limit = visit(met[m].item);
+            count = 0;
+        };
+        for (;;) {
+            const int cell = j * m_cellsX + i;
+            for (int k = m_cellStart[std::size_t(cell)]; k < m_cellStart[std::size_t(cell) + 1]; ++k) {
+                const int item = m_cellItems[std::size_t(k)];
+                std::uint64_t& word = tried[item / 64];
+                const std::uint64_t bit = std::uint64_t(1) << (item % 64);
+                if (word & bit) continue;
+                float enter = 0.f;
+                if (!seg.enters(m_boxes[std::size_t(item)], limit, enter)) {
+                    word |= bit; // the limit only shrinks: no later cell finds it met
+                    continue;
+                }
+                word |= bit;
+                met[count++] = {item, enter};
+                if (count == kNearbyItems) visitMet();
+            }
+            visitMet();
+            const float leave = std::min(nextI, nextJ);
+            if (!(leave <= std::min(out, limit))) break;
+            if (nextI < nextJ) {
+                i += stepI;
+                nextI += eachI;
+            } else {
+                j += stepJ;
+                nextJ += eachJ;
+            }
+            if (i < 0 || i >= m_cellsX || j < 0 || j >= m_cellsZ) break;
+        }
         return true;
     }
 
@@ -151,6 +225,7 @@ private:
     }
 
     static constexpr int kNearbyItems = 16;
+    static constexpr std::size_t kMarkedItems = 256;
     void buildCells();
 
     struct Node {

@@ -33,8 +33,9 @@ TEST(BoxTree, HandsOverExactlyTheBoxesASegmentCrossesBeforeItsLimit)
 {
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> at(-50, 50), size(0.2f, 12), unit(-1, 1), part(0, 1);
-    // 40 boxes in a heap at one spot: more than a short segment takes from the cells under it.
-    for (int count : {0, 1, 2, 3, 17, 80, 40}) {
+    // 40 boxes in a heap at one spot: more than a short segment takes from the cells under it;
+    // 300, more than a walk across the cells marks, go down the tree.
+    for (int count : {0, 1, 2, 3, 17, 80, 40, 300}) {
         std::vector<Box3> boxes;
         for (int i = 0; i < count; ++i) {
             const Vec3 c(at(rng), at(rng) * 0.1f, at(rng)), h(size(rng), size(rng) * 0.5f, size(rng));
