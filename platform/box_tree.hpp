@@ -1,8 +1,10 @@
 #pragma once
-// A tree of boxes for segment queries: the map's standing pieces, which a ray wants to meet
-// without walking the whole broadphase (the ground's box and the triggers' big boxes cover most
-// of the arena, so a short ray down to the ground went past them all every time). The pieces
-// stand still, so the tree is built once and built again only after a piece comes, goes or moves.
+// Boxes for segment queries: the map's standing pieces, which a ray wants to meet without walking
+// the whole broadphase (the ground's box and the triggers' big boxes cover most of the arena, so a
+// short ray down to the ground went past them all every time). The boxes are listed in a grid of
+// cells seen from above, which a segment walks across, and kept in a tree for a map with more
+// pieces than a walk can mark. The pieces stand still, so both are built once and built again
+// only after a piece comes, goes or moves.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
