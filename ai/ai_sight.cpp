@@ -14,10 +14,12 @@
 namespace ai {
 
 namespace {
-bool inPlay(const engine::GameObject& o)
+// The vehicle's stats while it is in play, else none. Every gun asks this of every vehicle each
+// frame, so the stats are looked up once.
+const vehicle_stats* inPlay(const engine::GameObject& o)
 {
     const auto* s = o.getComponent<vehicle_stats>();
-    return s && !s->isDead() && !o.destroyRequested();
+    return s && !s->isDead() && !o.destroyRequested() ? s : nullptr;
 }
 } // namespace
 
@@ -25,7 +27,7 @@ std::vector<engine::GameObject*> enemiesOf(engine::Scene& scene, int ownTeam)
 {
     std::vector<engine::GameObject*> out;
     for (auto* o : scene.findAllWithTag("BOT"))
-        if (inPlay(*o) && o->getComponent<vehicle_stats>()->vehicleTeam != ownTeam) out.push_back(o);
+        if (const auto* s = inPlay(*o); s && s->vehicleTeam != ownTeam) out.push_back(o);
     if (Zolt::playerTeam != ownTeam && Zolt::isPlayerAlive)
         if (auto* p = scene.findWithTag("player"); p && inPlay(*p)) out.push_back(p);
     return out;

@@ -54,14 +54,15 @@ std::optional<GroundGrid> GroundGrid::of(const std::vector<Vec3>& v, const std::
         }
     g.m_points = v;
     g.m_indices = idx;
+    for (std::size_t t = 0; t + 2 < idx.size(); t += 3) g.m_planes.push_back(planeOf(v[idx[t]], v[idx[t + 1]], v[idx[t + 2]]));
     return g;
 }
 
 bool GroundGrid::hitTriangle(int t, Vec3 from, Vec3 to, GridHit& best) const
 {
     const std::size_t k = std::size_t(t) * 3;
-    return segmentMeetsTriangle(m_points[m_indices[k]], m_points[m_indices[k + 1]], m_points[m_indices[k + 2]], from, to, t,
-                                best);
+    return segmentMeetsTriangle(m_points[m_indices[k]], m_points[m_indices[k + 1]], m_points[m_indices[k + 2]],
+                                m_planes[std::size_t(t)], from, to, t, best);
 }
 
 std::optional<GridHit> GroundGrid::raycast(Vec3 from, Vec3 to) const

@@ -59,6 +59,7 @@ private:
     std::vector<Vec3> m_points;
     std::vector<std::uint32_t> m_indices;
     std::vector<float> m_low, m_high; // per cell
+    std::vector<TrianglePlane> m_planes; // per triangle, for rays
 };
 
 } // namespace engine

@@ -70,6 +70,7 @@ PhysicsWorld::~PhysicsWorld() = default;
 // 1. bodies
 // ---------------------------------------------------------------------------------------------
 BodyId PhysicsWorld::createBody(const BodyDesc& desc) {
+    m_impl->moved();
     Impl& w = *m_impl;
     auto rec = std::make_unique<BodyRec>();
     rec->id = w.nextBody++;
@@ -116,6 +117,7 @@ BodyId PhysicsWorld::createBody(const BodyDesc& desc) {
 }
 
 void PhysicsWorld::destroyBody(BodyId id) {
+    m_impl->moved();
     Impl& w = *m_impl;
     BodyRec* b = w.body(id, "destroyBody");
     if (!b) return;
@@ -136,6 +138,7 @@ Pose PhysicsWorld::bodyPose(BodyId id) const {
 }
 
 void PhysicsWorld::setBodyPose(BodyId id, const Pose& pose) {
+    m_impl->moved();
     Impl& w = *m_impl;
     BodyRec* b = w.body(id, "setBodyPose");
     if (!b) return;
@@ -149,6 +152,7 @@ void PhysicsWorld::setBodyPose(BodyId id, const Pose& pose) {
 }
 
 void PhysicsWorld::moveKinematic(BodyId id, const Pose& pose) {
+    m_impl->moved();
     Impl& w = *m_impl;
     BodyRec* b = w.body(id, "moveKinematic");
     if (!b) return;
@@ -222,6 +226,7 @@ void PhysicsWorld::addExplosionForce(BodyId id, float force, Vec3 centre, float 
 }
 
 void PhysicsWorld::setCenterOfMass(BodyId id, Vec3 local) {
+    m_impl->moved();
     Impl& w = *m_impl;
     BodyRec* b = w.body(id, "setCenterOfMass");
     if (!b) return;
@@ -252,6 +257,7 @@ Vec3 PhysicsWorld::worldCenterOfMass(BodyId id) const {
 }
 
 void PhysicsWorld::setKinematic(BodyId id, bool kinematic) {
+    m_impl->moved();
     Impl& w = *m_impl;
     BodyRec* b = w.body(id, "setKinematic");
     if (!b || b->kinematic == kinematic) return;
@@ -271,6 +277,7 @@ bool PhysicsWorld::isKinematic(BodyId id) const {
 }
 
 void PhysicsWorld::setFreezePosition(BodyId id, bool frozen) {
+    m_impl->moved();
     BodyRec* b = m_impl->body(id, "setFreezePosition");
     if (!b) return;
     b->freezePosition = frozen;
@@ -278,6 +285,7 @@ void PhysicsWorld::setFreezePosition(BodyId id, bool frozen) {
 }
 
 void PhysicsWorld::setFreezeRotation(BodyId id, bool frozen) {
+    m_impl->moved();
     BodyRec* b = m_impl->body(id, "setFreezeRotation");
     if (!b) return;
     b->freezeRotation = frozen;
@@ -285,6 +293,7 @@ void PhysicsWorld::setFreezeRotation(BodyId id, bool frozen) {
 }
 
 void PhysicsWorld::setMass(BodyId id, float mass) {
+    m_impl->moved();
     BodyRec* b = m_impl->body(id, "setMass");
     if (!b) return;
     if (!(std::isfinite(mass) && mass > 0.f)) return m_impl->warn("setMass: mass " + std::to_string(mass) + " is not positive");
@@ -325,6 +334,7 @@ std::uint64_t PhysicsWorld::bodyTag(BodyId id) const {
 // ---------------------------------------------------------------------------------------------
 ColliderId PhysicsWorld::addCollider(BodyId bodyId, const ShapeDesc& shape, const Pose& localPose, bool isTrigger,
                                      float dynamicFriction, std::uint64_t userTag) {
+    m_impl->moved();
     Impl& w = *m_impl;
     BodyRec* b = nullptr;
     if (bodyId != kStaticBody && !(b = w.body(bodyId, "addCollider"))) return kNoCollider;
@@ -397,6 +407,7 @@ ColliderId PhysicsWorld::addCollider(BodyId bodyId, const ShapeDesc& shape, cons
 }
 
 void PhysicsWorld::removeCollider(ColliderId id) {
+    m_impl->moved();
     Impl& w = *m_impl;
     ColliderRec* c = w.collider(id, "removeCollider");
     if (!c) return;
@@ -440,6 +451,7 @@ void PhysicsWorld::setFrictionCombine(ColliderId id, FrictionCombine mode) {
 }
 
 void PhysicsWorld::setColliderLocalPose(ColliderId id, const Pose& localPose) {
+    m_impl->moved();
     Impl& w = *m_impl;
     ColliderRec* c = w.collider(id, "setColliderLocalPose");
     if (!c) return;
@@ -476,6 +488,7 @@ Pose PhysicsWorld::colliderWorldPose(ColliderId id) const {
 }
 
 void PhysicsWorld::setStaticColliderPose(ColliderId id, const Pose& worldPose) {
+    m_impl->moved();
     Impl& w = *m_impl;
     ColliderRec* c = w.collider(id, "setStaticColliderPose");
     if (!c) return;
@@ -530,6 +543,7 @@ void PhysicsWorld::setGravity(Vec3 g) {
 Vec3 PhysicsWorld::gravity() const { return m_impl->gravity; }
 
 void PhysicsWorld::step(float dt) {
+    m_impl->moved();
     Impl& w = *m_impl;
     w.stays.clear();
     w.starts.clear();

@@ -9,6 +9,7 @@
 #include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
 
+#include <array>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -82,6 +83,7 @@ struct ColliderRec {
     // A small standing mesh (a slab, a ramp, a spire) as its triangles' corners, three each, in
     // its own axes: a ray tries each in turn, quicker than descending Bullet's tree for so few.
     std::vector<Vec3> rayTriangles;
+    mutable std::vector<TrianglePlane> rayPlanes; // theirs, made by the first ray that comes near
 };
 
 // Standing meshes of up to this many triangles are met by rays triangle by triangle.
@@ -153,6 +155,21 @@ struct PhysicsWorld::Impl {
     mutable BoxTree rayPieces;
     mutable std::vector<const physics_detail::ColliderRec*> rayPieceList;
     mutable bool rayPiecesStale = true;
+    // Rays asked again before anything in the world has moved or changed its shape get the
+    // answer they had: a frame with no physics step repeats every gun's sight rays. `revision`
+    // counts the calls that may move or reshape something (not those that only push or slow).
+    struct RayMemo {
+        struct Key {
+            Vec3 origin, direction;
+            float maxDistance;
+            BodyId ignoreBody;
+        } key;
+        std::uint64_t revision = 0; // 0: empty
+        std::optional<RayHit> hit;
+    };
+    mutable std::array<RayMemo, 64> rayMemo;
+    std::uint64_t revision = 1;
+    void moved() { ++revision; }
     BodyId nextBody = 1;
     ColliderId nextCollider = 1;
     Vec3 gravity{0.f, -9.81f, 0.f};
@@ -185,6 +202,8 @@ struct PhysicsWorld::Impl {
 
     // Brings the ray tree of the map's pieces up to date before a ray uses it.
     void refreshRayPieces() const;
+    // The first solid thing along a ray of unit direction, worked out afresh.
+    std::optional<RayHit> nearestHit(Vec3 origin, Vec3 dir, float reach, BodyId ignoreBody) const;
     void collectContactStarts();
     void collectTriggerStays();
     static void preTick(btDynamicsWorld* w, btScalar dt);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 
@@ -41,8 +42,12 @@ struct RayCollector : btCollisionWorld::ClosestRayResultCallback {
         best.fraction = float(m_closestHitFraction);
         bool found = false;
         const std::vector<Vec3>& t = c.rayTriangles;
+        if (c.rayPlanes.size() != t.size() / 3) {
+            c.rayPlanes.clear();
+            for (std::size_t k = 0; k + 2 < t.size(); k += 3) c.rayPlanes.push_back(planeOf(t[k], t[k + 1], t[k + 2]));
+        }
         for (std::size_t k = 0; k + 2 < t.size(); k += 3)
-            found |= segmentMeetsTriangle(t[k], t[k + 1], t[k + 2], from, to, int(k / 3), best);
+            found |= segmentMeetsTriangle(t[k], t[k + 1], t[k + 2], c.rayPlanes[k / 3], from, to, int(k / 3), best);
         if (found) take(c.object.get(), best.fraction, at.getBasis() * toBt(glm::normalize(best.normal)), best.triangle);
     }
     void take(const btCollisionObject* o, btScalar fraction, const btVector3& normalWorld, int index) {
@@ -114,16 +119,18 @@ void meetBody(const BodyRec& b, const btTransform& fromT, const btTransform& toT
     const btTransform& at = b.rb->getWorldTransform();
     for (int i = 0; i < shape.getNumChildShapes(); ++i) {
         const btCollisionShape* part = shape.getChildShape(i);
-        const btTransform partAt = at * shape.getChildTransform(i);
         btScalar fraction = 1;
         switch (part->getShapeType()) {
         case SPHERE_SHAPE_PROXYTYPE: {
+            // A ball needs only its centre: the same numbers as the origin of the whole product.
+            const btVector3 centre = at(shape.getChildTransform(i).getOrigin());
             const btScalar r = static_cast<const btSphereShape*>(part)->getRadius();
-            if (meetBall(from, delta, partAt.getOrigin(), r, cb.m_closestHitFraction, fraction))
-                cb.take(b.rb.get(), fraction, (from + delta * fraction - partAt.getOrigin()) / r, i);
+            if (meetBall(from, delta, centre, r, cb.m_closestHitFraction, fraction))
+                cb.take(b.rb.get(), fraction, (from + delta * fraction - centre) / r, i);
             break;
         }
         case BOX_SHAPE_PROXYTYPE: {
+            const btTransform partAt = at * shape.getChildTransform(i);
             const btVector3 half = static_cast<const btBoxShape*>(part)->getHalfExtentsWithMargin();
             const btVector3 localFrom = partAt.invXform(from);
             const btVector3 localDelta = partAt.getBasis().transpose() * delta;
@@ -133,6 +140,7 @@ void meetBody(const BodyRec& b, const btTransform& fromT, const btTransform& toT
             break;
         }
         default: {
+            const btTransform partAt = at * shape.getChildTransform(i);
             const btCollisionObjectWrapper wrap(nullptr, part, b.rb.get(), partAt, -1, i);
             cb.child = i;
             btCollisionWorld::rayTestSingleInternal(fromT, toT, &wrap, cb);
@@ -173,7 +181,23 @@ std::optional<RayHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float m
     }
     const float reach = std::min(maxDistance, kMaxRayLength);
     if (!(reach > 0.f)) return std::nullopt;
-    const Vec3 dir = direction / len;
+    // The same question of the same world has the same answer, bit for bit.
+    Impl::RayMemo::Key key{origin, direction, maxDistance, ignoreBody};
+    std::uint64_t h = 0;
+    std::uint32_t words[8];
+    static_assert(sizeof(key) == sizeof(words));
+    std::memcpy(words, &key, sizeof(words));
+    for (const std::uint32_t word : words) h = (h ^ word) * 0x100000001b3ull;
+    Impl::RayMemo& memo = w.rayMemo[(h ^ (h >> 29)) % w.rayMemo.size()];
+    if (memo.revision == w.revision && std::memcmp(&memo.key, &key, sizeof(key)) == 0) return memo.hit;
+    memo.key = key;
+    memo.revision = w.revision;
+    memo.hit = w.nearestHit(origin, direction / len, reach, ignoreBody);
+    return memo.hit;
+}
+
+std::optional<RayHit> PhysicsWorld::Impl::nearestHit(Vec3 origin, Vec3 dir, float reach, BodyId ignoreBody) const {
+    const Impl& w = *this;
     const btVector3 from = toBt(origin), to = toBt(origin + dir * reach);
     RayCollector cb(from, to);
     for (const ColliderRec* g : w.grids) cb.meetGrid(*g);
@@ -192,10 +216,17 @@ std::optional<RayHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float m
         else btCollisionWorld::rayTestSingle(fromT, toT, o, o->getCollisionShape(), o->getWorldTransform(), cb);
         return float(cb.m_closestHitFraction);
     });
+    // A body's box holds its parts with room to spare (Bullet widens every box by its contact
+    // distance), so a box apart from the box around the segment's way so far hides nothing it meets.
+    const btVector3 end = from + (to - from) * cb.m_closestHitFraction;
+    btVector3 low = from, high = from;
+    low.setMin(end);
+    high.setMax(end);
     for (const auto& [id, b] : w.bodies) {
         if (id == ignoreBody || b->solids.empty()) continue;
         const btBroadphaseProxy* proxy = b->rb->getBroadphaseHandle();
-        if (!proxy || !seg.meets({toGlm(proxy->m_aabbMin), toGlm(proxy->m_aabbMax)}, cb.m_closestHitFraction))
+        if (!proxy || !TestAabbAgainstAabb2(low, high, proxy->m_aabbMin, proxy->m_aabbMax) ||
+            !seg.meets({toGlm(proxy->m_aabbMin), toGlm(proxy->m_aabbMax)}, cb.m_closestHitFraction))
             continue;
         meetBody(*b, fromT, toT, cb);
     }

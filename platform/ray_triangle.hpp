@@ -12,13 +12,26 @@ struct TriangleHit {
     int triangle = -1;
 };
 
-// Records the hit in `best` when the segment meets the triangle, from either side, nearer than
-// best.fraction.
-inline bool segmentMeetsTriangle(const Vec3& v0, const Vec3& v1, const Vec3& v2, Vec3 from, Vec3 to, int triangle,
-                                 TriangleHit& best)
+// The plane a triangle lies in, as the test below works it out: the normal (not of unit length)
+// and its product with the first corner. Kept by those that meet the same triangles again and
+// again; the numbers are the ones the test would work out each time.
+struct TrianglePlane {
+    Vec3 normal{0.f};
+    float offset = 0.f;
+};
+inline TrianglePlane planeOf(const Vec3& v0, const Vec3& v1, const Vec3& v2)
 {
     const Vec3 n = glm::cross(v1 - v0, v2 - v0);
-    const float dist = glm::dot(v0, n);
+    return {n, glm::dot(v0, n)};
+}
+
+// Records the hit in `best` when the segment meets the triangle (whose plane is given), from
+// either side, nearer than best.fraction.
+inline bool segmentMeetsTriangle(const Vec3& v0, const Vec3& v1, const Vec3& v2, const TrianglePlane& plane, Vec3 from,
+                                 Vec3 to, int triangle, TriangleHit& best)
+{
+    const Vec3& n = plane.normal;
+    const float dist = plane.offset;
     const float distA = glm::dot(n, from) - dist;
     const float distB = glm::dot(n, to) - dist;
     if (distA * distB >= 0.f) return false; // both ends on one side
@@ -34,6 +47,13 @@ inline bool segmentMeetsTriangle(const Vec3& v0, const Vec3& v1, const Vec3& v2,
     best.normal = distA <= 0.f ? -n : n;
     best.triangle = triangle;
     return true;
+}
+
+// The same, working out the plane first.
+inline bool segmentMeetsTriangle(const Vec3& v0, const Vec3& v1, const Vec3& v2, Vec3 from, Vec3 to, int triangle,
+                                 TriangleHit& best)
+{
+    return segmentMeetsTriangle(v0, v1, v2, planeOf(v0, v1, v2), from, to, triangle, best);
 }
 
 } // namespace engine

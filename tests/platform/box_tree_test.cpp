@@ -33,23 +33,29 @@ TEST(BoxTree, HandsOverExactlyTheBoxesASegmentCrossesBeforeItsLimit)
 {
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> at(-50, 50), size(0.2f, 12), unit(-1, 1), part(0, 1);
-    for (int count : {0, 1, 2, 3, 17, 80}) {
+    // 40 boxes in a heap at one spot: more than a short segment takes from the cells under it;
+    // 300, more than a walk across the cells marks, go down the tree.
+    for (int count : {0, 1, 2, 3, 17, 80, 40, 300}) {
         std::vector<Box3> boxes;
         for (int i = 0; i < count; ++i) {
             const Vec3 c(at(rng), at(rng) * 0.1f, at(rng)), h(size(rng), size(rng) * 0.5f, size(rng));
-            boxes.push_back({c - h, c + h});
+            boxes.push_back(count == 40 ? Box3{Vec3(-2.f - float(i) * 0.01f), Vec3(2.f + float(i) * 0.01f)} : Box3{c - h, c + h});
         }
         if (count == 80) boxes.push_back({Vec3(-55, -1, 48), Vec3(55, 8, 52)}); // a wall the length of the map
         BoxTree tree;
         tree.build(boxes);
         EXPECT_EQ(tree.empty(), boxes.empty());
         for (int k = 0; k < 400; ++k) {
-            const Vec3 from(at(rng), at(rng) * 0.2f, at(rng));
+            Vec3 from(at(rng), at(rng) * 0.2f, at(rng));
             Vec3 delta(unit(rng) * 80, unit(rng) * 10, unit(rng) * 80);
-            // Straight down, level, and along one axis: the cases with sides of zero.
+            // Straight down, level, and along one axis: the cases with sides of zero; then short
+            // ones, as a spring looks down, which go by the cells under them, not down the tree.
             if (k % 4 == 1) delta = Vec3(0, -20, 0);
             if (k % 4 == 2) delta.y = 0;
             if (k % 4 == 3) delta = Vec3(0, 0, 90);
+            if (k % 8 == 5) delta = Vec3(unit(rng) * 0.3f, -part(rng) * 3, unit(rng) * 0.3f);
+            if (k % 8 == 7) delta = Vec3(unit(rng), unit(rng), unit(rng)) * 2.f;
+            if (count == 40 && k % 2) from = Vec3(unit(rng), unit(rng), unit(rng)) * 3.f;
             const float limit = k % 3 == 0 ? part(rng) : 1.f;
             std::set<int> want, got;
             for (int i = 0; i < int(boxes.size()); ++i)

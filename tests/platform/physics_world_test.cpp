@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 using namespace engine;
 
@@ -172,6 +173,38 @@ TEST_F(PhysicsWorldTest, RaysSeeMapPiecesAsTheyAreNowAfterTheyComeMoveOrGo) {
     world.removeCollider(wall);
     for (size_t i = 1; i < rocks.size(); ++i) world.removeCollider(rocks[i]);
     EXPECT_FALSE(along());
+}
+
+// A ray asked again with nothing changed gets the answer it had; whatever moves a body or one of
+// its parts in between must show in the next answer to the very same ray.
+TEST_F(PhysicsWorldTest, TheSameRayAskedAgainSeesTheBodyWhereItIsNow) {
+    BodyDesc desc;
+    desc.useGravity = false;
+    const BodyId b = box(Vec3(0), Vec3(0.5f), desc);
+    const ColliderId part = world.addCollider(b, ShapeDesc::sphere(0.25f), Pose{Vec3(3, 0, 0)});
+    const auto down = [&](float x) { return world.raycast(Vec3(x, 5, 0), Vec3(0, -1, 0), 10.f); };
+    ASSERT_TRUE(down(0));
+    EXPECT_NEAR(down(0)->distance, 4.5f, 1e-4f);
+    EXPECT_NEAR(down(3)->distance, 4.75f, 1e-4f);
+    const struct {
+        const char* what;
+        std::function<void()> move;
+        float x, distance;
+    } moves[] = {
+        {"placed higher", [&] { world.setBodyPose(b, Pose{Vec3(0, 1, 0)}); }, 0, 3.5f},
+        {"its ball moved up on it", [&] { world.setColliderLocalPose(part, Pose{Vec3(3, 1, 0)}); }, 3, 2.75f},
+        {"a step at its speed", [&] { world.setVelocity(b, Vec3(0, -5, 0)); world.step(0.1f); }, 0, 4.f},
+        {"made kinematic and moved", [&] { world.setKinematic(b, true); world.moveKinematic(b, Pose{Vec3(0, 2, 0)}); world.step(kDt); }, 0, 2.5f},
+    };
+    for (const auto& m : moves) {
+        ASSERT_TRUE(down(m.x)) << m.what;
+        m.move();
+        const auto hit = down(m.x);
+        ASSERT_TRUE(hit) << m.what;
+        EXPECT_NEAR(hit->distance, m.distance, 1e-3f) << m.what;
+    }
+    world.removeCollider(part);
+    EXPECT_FALSE(down(3));
 }
 
 TEST_F(PhysicsWorldTest, TriggerReportsEachOverlappingColliderOncePerStep) {
