@@ -16,6 +16,10 @@
 // the rest), each to its last pixel: what leaving a kind out saves is what that kind costs in the
 // frame, hidden pixels and the depth test against the others included. Its draws and triangles
 // are what the renderer sent to GL after culling.
+//
+// BM_BattleDeaths* play the same minute but destroy the player's vehicle 3 s after each respawn,
+// and count apart the frames while it is dead: the camera rests at the wreck and looks into its
+// fire and smoke for the 5 s until the respawn, the battle's longest frames.
 #include <benchmark/benchmark.h>
 
 #include <epoxy/gl.h>
@@ -41,6 +45,7 @@
 #include "platform/scene.hpp"
 #include "platform/window.hpp"
 #include "state/zolt.hpp"
+#include "vehicles/vehicle_stats.hpp"
 
 namespace {
 
@@ -114,8 +119,11 @@ void splitFrame(engine::Engine& e, engine::GlView& gl, Split& out)
     for (int k = 0; k < kKinds; ++k) show(k, true);
 }
 
-void battleMinute(benchmark::State& state, const char* scene, bool split = false)
+enum class Run { Minute, Split, Deaths };
+
+void battleMinute(benchmark::State& state, const char* scene, Run run = Run::Minute)
 {
+    const bool split = run == Run::Split;
     setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
     auto store = engine::PrefsStore::openInMemory();
     engine::bindPrefs(store.get());
@@ -154,8 +162,11 @@ void battleMinute(benchmark::State& state, const char* scene, bool split = false
             // Through the cover into the battle.
             for (int i = 0; i < 600 && e.sceneName() != scene; ++i) frame();
             if (e.sceneName() != scene) return state.SkipWithError("the battle never loaded");
-            std::vector<double> battle, world, gui, cpu, game;
+            std::vector<double> battle, world, gui, cpu, game, dead;
             Split parts;
+            int deaths = 0;
+            bool killed = false;
+            double aliveSince = e.time().unscaledTime;
             const bool log = std::getenv("ZOLT_BENCH_LOG") != nullptr;
             double coveredMax = 0;
             int covered = 0;
@@ -187,6 +198,23 @@ void battleMinute(benchmark::State& state, const char* scene, bool split = false
                 cpu.push_back(processCpuMs() - cpu0);
                 game.push_back(gameMs);
                 if (split && battle.size() % 30 == 0) splitFrame(e, gl, parts);
+                if (run != Run::Deaths) continue;
+                // The battle's first seconds have no player's vehicle yet: only the deaths the
+                // benchmark caused are counted.
+                if (!Zolt::isPlayerAlive) {
+                    if (killed) dead.push_back(ms);
+                    aliveSince = e.time().unscaledTime;
+                    continue;
+                }
+                killed = false;
+                if (e.time().unscaledTime - aliveSince > 3) {
+                    engine::GameObject* player = e.scene().findWithTag("player");
+                    if (auto* stats = player ? player->getComponent<vehicle_stats>() : nullptr) {
+                        stats->Die();
+                        killed = true;
+                        ++deaths;
+                    }
+                }
             }
             state.counters["median_ms"] = percentile(battle, 0.5);
             state.counters["p95_ms"] = percentile(battle, 0.95);
@@ -201,6 +229,15 @@ void battleMinute(benchmark::State& state, const char* scene, bool split = false
             state.counters["cpu_median_ms"] = percentile(cpu, 0.5);
             state.counters["game_thread_max_ms"] = game.empty() ? 0 : *std::max_element(game.begin(), game.end());
             state.counters["meshes"] = double(gl.lastItems());
+            if (run == Run::Deaths) {
+                state.counters["deaths"] = deaths;
+                state.counters["dead_frames"] = double(dead.size());
+                state.counters["dead_median_ms"] = percentile(dead, 0.5);
+                state.counters["dead_p95_ms"] = percentile(dead, 0.95);
+                state.counters["dead_max_ms"] = dead.empty() ? 0 : *std::max_element(dead.begin(), dead.end());
+                state.counters["dead_over33"] =
+                    double(std::count_if(dead.begin(), dead.end(), [](double m) { return m > 33; }));
+            }
             if (split) {
                 state.counters["split_all_ms"] = percentile(parts.all, 0.5);
                 state.counters["split_sky_ms"] = percentile(parts.sky, 0.5);
@@ -220,12 +257,16 @@ void battleMinute(benchmark::State& state, const char* scene, bool split = false
 
 void BM_BattleMinuteMars(benchmark::State& s) { battleMinute(s, "TDM_mars"); }
 void BM_BattleMinuteCeres(benchmark::State& s) { battleMinute(s, "TDM_ceres"); }
-void BM_BattleSplitMars(benchmark::State& s) { battleMinute(s, "TDM_mars", true); }
-void BM_BattleSplitCeres(benchmark::State& s) { battleMinute(s, "TDM_ceres", true); }
+void BM_BattleSplitMars(benchmark::State& s) { battleMinute(s, "TDM_mars", Run::Split); }
+void BM_BattleSplitCeres(benchmark::State& s) { battleMinute(s, "TDM_ceres", Run::Split); }
+void BM_BattleDeathsMars(benchmark::State& s) { battleMinute(s, "TDM_mars", Run::Deaths); }
+void BM_BattleDeathsCeres(benchmark::State& s) { battleMinute(s, "TDM_ceres", Run::Deaths); }
 BENCHMARK(BM_BattleMinuteMars)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_BattleMinuteCeres)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_BattleSplitMars)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_BattleSplitCeres)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_BattleDeathsMars)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_BattleDeathsCeres)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
 } // namespace
 

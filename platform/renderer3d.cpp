@@ -3,6 +3,7 @@
 
 #include "gl_shader.hpp"
 #include "gl_texture.hpp"
+#include "sprite_fade.hpp"
 #include "texture.hpp"
 
 #include <epoxy/gl.h>
@@ -589,9 +590,15 @@ void Renderer3D::drawSprites(const Camera& camera, const glm::mat4& viewProj, co
         }
         return corners;
     }();
+    const float tanHalfFovY = std::tan(glm::radians(std::clamp(camera.fovYDegrees, 1.0f, 179.0f)) * 0.5f);
     for (const auto& [depth, p] : order) {
         const float h = std::max(p->size, 0.0f) * 0.5f;
-        const glm::vec4 c{p->color.r, p->color.g, p->color.b, p->color.a};
+        // A puff that would fill much of the view fades out as it comes close; one faded to
+        // nothing costs no pixels at all.
+        const float alpha = p->color.a * nearFade({p->size, depth, tanHalfFovY});
+        if (alpha < 0.5f / 255)
+            continue;
+        const glm::vec4 c{p->color.r, p->color.g, p->color.b, alpha};
         // The corner (x, y) across and up the sprite, in halves of its size, as the square's
         // corners were: (-1, 1) at the top left with uv (0, 0), (1, -1) at the bottom right with uv (1, 1).
         auto corner = [&](Vec2 at) {

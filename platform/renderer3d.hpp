@@ -52,7 +52,7 @@ public:
         float startWidth = 0.1f, endWidth = 0.1f;
         Color color;
     };
-    // A round soft sprite facing the camera.
+    // A round soft sprite facing the camera; one near enough to fill much of the view fades out.
     struct Particle {
         Vec3 position{0};
         float size = 1.0f;
