@@ -154,6 +154,7 @@ bool partsInBox(const btCollisionObject& trigger, const BodyRec* body, std::set<
 
 PhysicsWorld::Impl::Impl() {
     dispatcher.setNearCallback(frictionNearCallback);
+    groundContacts.install(dispatcher);
     broadphase.getOverlappingPairCache()->setInternalGhostPairCallback(&ghostPairs);
     world.setGravity(toBt(gravity));
     world.setInternalTickCallback(&Impl::preTick, this, true);

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/box_tree.hpp"
+#include "platform/ground_contact.hpp"
 #include "platform/ground_grid.hpp"
 #include "platform/physics_shape_builder.hpp"
 #include "platform/physics_world.hpp"
@@ -141,6 +142,7 @@ struct Dispatcher : btCollisionDispatcher {
 struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config{physics_detail::collisionPools()};
     physics_detail::Dispatcher dispatcher{&config};
+    physics_detail::GroundContacts groundContacts{config}; // the dispatcher points to it
     btGhostPairCallback ghostPairs; // outlives the broadphase that points to it
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

@@ -1,0 +1,402 @@
+#include "platform/ground_contact.hpp"
+
+#include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
+#include <BulletCollision/CollisionDispatch/btManifoldResult.h>
+
+#include <optional>
+#include <vector>
+
+#include "platform/ground_grid.hpp"
+#include "platform/physics_shape_builder.hpp"
+
+namespace engine {
+namespace physics_detail {
+
+namespace {
+
+// The centre over the face: on the inner side of all three edges, or of none (as the library
+// tells it, so a centre right on an edge goes the same way).
+bool overFace(const btVector3& p, const btVector3* v, const btVector3& normal)
+{
+    const btVector3 e1 = v[1] - v[0], e2 = v[2] - v[1], e3 = v[0] - v[2];
+    const btScalar r1 = e1.cross(normal).dot(p - v[0]);
+    const btScalar r2 = e2.cross(normal).dot(p - v[1]);
+    const btScalar r3 = e3.cross(normal).dot(p - v[2]);
+    return (r1 > 0 && r2 > 0 && r3 > 0) || (r1 <= 0 && r2 <= 0 && r3 <= 0);
+}
+
+// The squared distance from p to the segment, and its nearest point.
+btScalar segmentDistance2(const btVector3& from, const btVector3& to, const btVector3& p, btVector3& nearest)
+{
+    btVector3 diff = p - from;
+    const btVector3 v = to - from;
+    btScalar t = v.dot(diff);
+    if (t > 0) {
+        const btScalar vv = v.dot(v);
+        if (t < vv) {
+            t /= vv;
+            diff -= t * v;
+        } else {
+            t = 1;
+            diff -= v;
+        }
+    } else {
+        t = 0;
+    }
+    nearest = from + t * v;
+    return diff.dot(diff);
+}
+
+} // namespace
+
+bool ballMeetsTriangle(const btVector3& centre, btScalar radius, btScalar threshold, const btVector3* v, BallContact& out)
+{
+    const btScalar reach = radius + threshold;
+    btVector3 normal = (v[1] - v[0]).cross(v[2] - v[0]);
+    const btScalar l2 = normal.length2();
+    if (l2 < SIMD_EPSILON * SIMD_EPSILON) return false;
+    normal /= btSqrt(l2);
+    btScalar above = (centre - v[0]).dot(normal);
+    if (above < 0) { // the triangle faces the other way
+        above *= -1;
+        normal *= -1;
+    }
+    if (!(above < reach)) return false;
+    btVector3 point;
+    bool found = false;
+    if (overFace(centre, v, normal)) {
+        found = true;
+        point = centre - normal * above;
+    } else {
+        btScalar best = reach * reach;
+        for (int i = 0; i < 3; ++i) {
+            btVector3 nearest;
+            const btScalar d2 = segmentDistance2(v[i], v[(i + 1) % 3], centre, nearest);
+            if (d2 < best) {
+                best = d2;
+                found = true;
+                point = nearest;
+            }
+        }
+    }
+    if (!found) return false;
+    const btVector3 toCentre = centre - point;
+    const btScalar d2 = toCentre.length2();
+    if (!(d2 < reach * reach)) return false;
+    out.point = point;
+    if (d2 > SIMD_EPSILON) {
+        out.normal = toCentre;
+        out.normal.normalize();
+        out.depth = -(radius - btSqrt(d2));
+    } else {
+        out.normal = normal;
+        out.depth = -radius;
+    }
+    return true;
+}
+
+namespace {
+
+// A body against the ground grid. Bullet's own pair for a body (a compound of parts) against a
+// mesh visits the parts that reach the ground's box and gives each its own algorithm: a ball gets
+// one that makes a triangle shape and a ball-triangle algorithm for each triangle under it. Here
+// a ball's contacts are worked out in place from the grid's cells; any other part keeps Bullet's
+// algorithm. Everything a contact depends on is done in Bullet's order (each part's manifold made
+// when Bullet would make it, refreshed and dropped when Bullet would), so a body rides exactly as
+// it did through Bullet's own pair.
+class BodyOnGrid : public btActivatingCollisionAlgorithm {
+public:
+    BodyOnGrid(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* body,
+               const btCollisionObjectWrapper* ground, const GroundGrid& grid, bool swapped)
+        : btActivatingCollisionAlgorithm(ci, body, ground), m_grid(grid), m_shared(ci.m_manifold), m_swapped(swapped)
+    {
+        const auto* compound = static_cast<const btCompoundShape*>(body->getCollisionShape());
+        m_revision = compound->getUpdateRevision();
+        m_parts.resize(std::size_t(compound->getNumChildShapes()));
+    }
+    ~BodyOnGrid() override { dropParts(); }
+
+    void processCollision(const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1, const btDispatcherInfo& info,
+                          btManifoldResult* out) override
+    {
+        const btCollisionObjectWrapper* body = m_swapped ? w1 : w0;
+        const btCollisionObjectWrapper* ground = m_swapped ? w0 : w1;
+        auto* compound = const_cast<btCompoundShape*>(static_cast<const btCompoundShape*>(body->getCollisionShape()));
+        if (compound->getUpdateRevision() != m_revision) { // parts came or went
+            dropParts();
+            m_parts.assign(std::size_t(compound->getNumChildShapes()), Part{});
+            m_revision = compound->getUpdateRevision();
+        }
+        if (m_parts.empty()) return;
+        // Points left from the last step are checked before any new one comes.
+        for (Part& p : m_parts) {
+            m_manifolds.resize(0);
+            p.manifolds(m_manifolds);
+            for (int m = 0; m < m_manifolds.size(); ++m)
+                if (m_manifolds[m]->getNumContacts()) {
+                    out->setPersistentManifold(m_manifolds[m]);
+                    out->refreshContactPoints();
+                    out->setPersistentManifold(nullptr);
+                }
+        }
+        Pass pass{*this, body, ground, info, out, compound};
+        const btScalar reach = out->m_closestPointDistanceThreshold;
+        const btVector3 grow(reach, reach, reach);
+        btVector3 low, high;
+        ground->getCollisionShape()->getAabb(body->getWorldTransform().inverse() * ground->getWorldTransform(), low, high);
+        const btDbvtVolume bounds = btDbvtVolume::FromMM(low - grow, high + grow);
+        ground->getCollisionShape()->getAabb(ground->getWorldTransform(), pass.groundLow, pass.groundHigh);
+        pass.groundInverse = ground->getWorldTransform().inverse();
+        // The parts Bullet's tree of parts would visit. Each keeps a manifold of its own, so their
+        // order matters only where manifolds are made: then it is the tree's.
+        btCompoundShapeChild* children = compound->getChildList();
+        bool fresh = false;
+        for (std::size_t i = 0; i < m_parts.size(); ++i)
+            fresh |= !m_parts[i].live() && Intersect(children[i].m_node->volume, bounds);
+        if (fresh) {
+            compound->getDynamicAabbTree()->collideTVNoStackAlloc(compound->getDynamicAabbTree()->m_root, bounds, m_stack, pass);
+        } else {
+            for (std::size_t i = 0; i < m_parts.size(); ++i)
+                if (Intersect(children[i].m_node->volume, bounds)) pass.part(int(i));
+        }
+        // A part whose box left the ground's box lets its contacts go.
+        for (std::size_t i = 0; i < m_parts.size(); ++i) {
+            if (!m_parts[i].live()) continue;
+            btVector3 partLow, partHigh;
+            const btCollisionShape* shape = children[i].m_childShape;
+            if (shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+                const btScalar r = static_cast<const btSphereShape*>(shape)->getRadius();
+                const btVector3 centre = ballCentre(body->getWorldTransform(), children[i].m_transform);
+                partLow = centre - btVector3(r, r, r);
+                partHigh = centre + btVector3(r, r, r);
+            } else {
+                shape->getAabb(body->getWorldTransform() * children[i].m_transform, partLow, partHigh);
+            }
+            if (!TestAabbAgainstAabb2(partLow, partHigh, pass.groundLow, pass.groundHigh)) drop(m_parts[i]);
+        }
+    }
+
+    btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&, btManifoldResult*) override
+    {
+        return 1; // the world moves nothing fast enough to need it
+    }
+
+    void getAllContactManifolds(btManifoldArray& manifolds) override
+    {
+        for (Part& p : m_parts) p.manifolds(manifolds);
+    }
+
+private:
+    // A ball's own manifold, or Bullet's algorithm for any other part; neither until it nears the ground.
+    struct Part {
+        btPersistentManifold* manifold = nullptr;
+        btCollisionAlgorithm* algorithm = nullptr;
+        bool live() const { return manifold || algorithm; }
+        void manifolds(btManifoldArray& into) const
+        {
+            if (manifold) into.push_back(manifold);
+            else if (algorithm) algorithm->getAllContactManifolds(into);
+        }
+    };
+
+    // One pass over the parts: what every part shares.
+    struct Pass : btDbvt::ICollide {
+        Pass(BodyOnGrid& a, const btCollisionObjectWrapper* b, const btCollisionObjectWrapper* g, const btDispatcherInfo& i,
+             btManifoldResult* o, const btCompoundShape* c)
+            : self(a), body(b), ground(g), info(i), out(o), compound(c)
+        {
+        }
+        void Process(const btDbvtNode* leaf) override { part(leaf->dataAsInt); }
+        void part(int index) { self.processPart(*this, index); }
+
+        BodyOnGrid& self;
+        const btCollisionObjectWrapper* body;
+        const btCollisionObjectWrapper* ground;
+        const btDispatcherInfo& info;
+        btManifoldResult* out;
+        const btCompoundShape* compound;
+        btVector3 groundLow, groundHigh;
+        btTransform groundInverse;
+    };
+
+    void processPart(Pass& pass, int index)
+    {
+        const btCollisionShape* shape = pass.compound->getChildShape(index);
+        const btTransform& local = pass.compound->getChildTransform(index);
+        if (shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE)
+            return ballPart(pass, index, static_cast<const btSphereShape&>(*shape), local);
+        btManifoldResult& out = *pass.out;
+        const btTransform at = pass.body->getWorldTransform() * local;
+        btVector3 low, high;
+        shape->getAabb(at, low, high);
+        const btScalar reach = out.m_closestPointDistanceThreshold;
+        low -= btVector3(reach, reach, reach);
+        high += btVector3(reach, reach, reach);
+        if (!TestAabbAgainstAabb2(low, high, pass.groundLow, pass.groundHigh)) return;
+        Part& p = m_parts[std::size_t(index)];
+        const PartWrap wrap(pass, shape, at, local, index);
+        if (!p.algorithm) p.algorithm = m_dispatcher->findAlgorithm(&wrap.wrap, pass.ground, m_shared, BT_CONTACT_POINT_ALGORITHMS);
+        p.algorithm->processCollision(&wrap.wrap, pass.ground, pass.info, &out);
+    }
+
+    // A part standing in for the body in the result while its contacts are made, as Bullet has it.
+    struct PartWrap {
+        PartWrap(Pass& pass, const btCollisionShape* shape, const btTransform& at, const btTransform& local, int index)
+            : out(*pass.out), preTransform(local),
+              wrap(pass.body, shape, pass.body->getCollisionObject(), at, withPre(pass, preTransform), -1, index),
+              bodyFirst(out.getBody0Internal() == pass.body->getCollisionObject()),
+              kept(bodyFirst ? out.getBody0Wrap() : out.getBody1Wrap())
+        {
+            if (bodyFirst) {
+                out.setBody0Wrap(&wrap);
+                out.setShapeIdentifiersA(-1, index);
+            } else {
+                out.setBody1Wrap(&wrap);
+                out.setShapeIdentifiersB(-1, index);
+            }
+        }
+        ~PartWrap()
+        {
+            if (bodyFirst) out.setBody0Wrap(kept);
+            else out.setBody1Wrap(kept);
+        }
+        static const btTransform& withPre(Pass& pass, btTransform& local)
+        {
+            if (pass.body->m_preTransform) local = local * *pass.body->m_preTransform;
+            return local;
+        }
+        btManifoldResult& out;
+        btTransform preTransform;
+        const btCollisionObjectWrapper wrap;
+        const bool bodyFirst;
+        const btCollisionObjectWrapper* kept;
+    };
+
+    // Where a ball's centre is: the origin of its world transform, which is all a ball's box and
+    // contacts need, without the turn of it (the same numbers as the whole product).
+    static btVector3 ballCentre(const btTransform& bodyAt, const btTransform& local) { return bodyAt(local.getOrigin()); }
+
+    // A ball's contacts with the triangles under it, into its own manifold, as Bullet's ball-triangle
+    // test under its convex-against-mesh pass makes them.
+    void ballPart(Pass& pass, int index, const btSphereShape& sphere, const btTransform& local)
+    {
+        btManifoldResult& out = *pass.out;
+        const btVector3 centre = ballCentre(pass.body->getWorldTransform(), local);
+        const btScalar radius = sphere.getRadius();
+        const btVector3 extent(radius, radius, radius);
+        const btScalar reach = out.m_closestPointDistanceThreshold;
+        {
+            btVector3 low = centre - extent, high = centre + extent;
+            low -= btVector3(reach, reach, reach);
+            high += btVector3(reach, reach, reach);
+            if (!TestAabbAgainstAabb2(low, high, pass.groundLow, pass.groundHigh)) return;
+        }
+        Part& p = m_parts[std::size_t(index)];
+        const btCollisionObject* groundObject = pass.ground->getCollisionObject();
+        if (!p.manifold) p.manifold = m_dispatcher->getNewManifold(pass.body->getCollisionObject(), groundObject);
+        btPersistentManifold* manifold = p.manifold;
+        const btTransform& groundAt = pass.ground->getWorldTransform();
+        out.setPersistentManifold(manifold);
+        // The ball's box in the ground's axes, grown by the ground's margin, picks the triangles.
+        const btVector3 inGround = pass.groundInverse(centre);
+        btVector3 low = inGround - extent, high = inGround + extent;
+        const btScalar grow = pass.ground->getCollisionShape()->getMargin() + reach;
+        low -= btVector3(grow, grow, grow);
+        high += btVector3(grow, grow, grow);
+        manifold->setBodies(pass.body->getCollisionObject(), groundObject);
+        const btVector3 onGround = (centre - groundAt.getOrigin()) * groundAt.getBasis();
+        const btScalar threshold = manifold->getContactBreakingThreshold() + reach;
+        const bool groundFirst = out.getBody0Internal() == groundObject;
+        // The whole transform and the part's stand-in only for a ball that comes near a triangle.
+        std::optional<btTransform> at;
+        std::optional<PartWrap> wrap;
+        m_grid.trianglesUnder(Vec3(low.x(), low.y(), low.z()), Vec3(high.x(), high.y(), high.z()), [&](int t) {
+            btVector3 corners[3];
+            for (int k = 0; k < 3; ++k) {
+                const Vec3& c = m_grid.corner(t, k);
+                corners[k] = btVector3(c.x, c.y, c.z);
+            }
+            if (!TestTriangleAgainstAabb2(corners, low, high)) return;
+            if (!wrap) {
+                at.emplace(pass.body->getWorldTransform() * local);
+                wrap.emplace(pass, &sphere, *at, local, index);
+            }
+            if (groundFirst) out.setShapeIdentifiersA(0, t);
+            else out.setShapeIdentifiersB(0, t);
+            BallContact c;
+            if (ballMeetsTriangle(onGround, radius, threshold, corners, c))
+                out.addContactPoint(groundAt.getBasis() * c.normal, groundAt * c.point, c.depth);
+        });
+        out.refreshContactPoints();
+    }
+
+    void drop(Part& p)
+    {
+        if (p.manifold) {
+            m_dispatcher->clearManifold(p.manifold);
+            m_dispatcher->releaseManifold(p.manifold);
+        }
+        if (p.algorithm) {
+            p.algorithm->~btCollisionAlgorithm();
+            m_dispatcher->freeCollisionAlgorithm(p.algorithm);
+        }
+        p = Part{};
+    }
+    void dropParts()
+    {
+        for (Part& p : m_parts) drop(p);
+    }
+
+    const GroundGrid& m_grid;
+    btPersistentManifold* m_shared;
+    bool m_swapped;
+    int m_revision = 0;
+    std::vector<Part> m_parts; // in the compound's child order
+    btAlignedObjectArray<const btDbvtNode*> m_stack;
+    btManifoldArray m_manifolds;
+};
+
+} // namespace
+
+// Makes the grid algorithm for a body against a grid ground, else what Bullet would have made.
+struct GroundContacts::Create : btCollisionAlgorithmCreateFunc {
+    Create(btCollisionAlgorithmCreateFunc* fallback, bool groundFirst) : m_fallback(fallback), m_groundFirst(groundFirst) {}
+
+    btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* w0,
+                                                   const btCollisionObjectWrapper* w1) override
+    {
+        const btCollisionObjectWrapper* ground = m_groundFirst ? w0 : w1;
+        const btCollisionObjectWrapper* body = m_groundFirst ? w1 : w0;
+        const GroundGrid* grid = PhysicsShapeBuilder::gridOf(*ground->getCollisionShape());
+        if (!grid || !static_cast<const btCompoundShape*>(body->getCollisionShape())->getDynamicAabbTree())
+            return m_fallback->CreateCollisionAlgorithm(ci, w0, w1);
+        // Off Bullet's pool, whose slots are sized for its own algorithms; the dispatcher frees either.
+        void* mem = btAlignedAlloc(sizeof(BodyOnGrid), 16);
+        return new (mem) BodyOnGrid(ci, body, ground, *grid, m_groundFirst);
+    }
+
+    btCollisionAlgorithmCreateFunc* m_fallback;
+    bool m_groundFirst;
+};
+
+GroundContacts::GroundContacts(btCollisionConfiguration& config)
+    : m_bodyFirst(new Create(config.getCollisionAlgorithmCreateFunc(COMPOUND_SHAPE_PROXYTYPE, TRIANGLE_MESH_SHAPE_PROXYTYPE), false)),
+      m_groundFirst(new Create(config.getCollisionAlgorithmCreateFunc(TRIANGLE_MESH_SHAPE_PROXYTYPE, COMPOUND_SHAPE_PROXYTYPE), true))
+{
+}
+
+GroundContacts::~GroundContacts()
+{
+    delete m_bodyFirst;
+    delete m_groundFirst;
+}
+
+void GroundContacts::install(btCollisionDispatcher& dispatcher)
+{
+    dispatcher.registerCollisionCreateFunc(COMPOUND_SHAPE_PROXYTYPE, TRIANGLE_MESH_SHAPE_PROXYTYPE, m_bodyFirst);
+    dispatcher.registerCollisionCreateFunc(TRIANGLE_MESH_SHAPE_PROXYTYPE, COMPOUND_SHAPE_PROXYTYPE, m_groundFirst);
+}
+
+} // namespace physics_detail
+} // namespace engine
