@@ -148,6 +148,7 @@ public:
         const btDbvtVolume bounds = btDbvtVolume::FromMM(low - grow, high + grow);
         ground->getCollisionShape()->getAabb(ground->getWorldTransform(), pass.groundLow, pass.groundHigh);
         pass.groundInverse = ground->getWorldTransform().inverse();
+        pass.groundMargin = ground->getCollisionShape()->getMargin();
         // The parts Bullet's tree of parts would visit. Each keeps a manifold of its own, so their
         // order matters only where manifolds are made: then it is the tree's.
         btCompoundShapeChild* children = compound->getChildList();
@@ -218,6 +219,7 @@ private:
         const btCompoundShape* compound;
         btVector3 groundLow, groundHigh;
         btTransform groundInverse;
+        btScalar groundMargin = 0;
     };
 
     void processPart(Pass& pass, int index)
@@ -301,10 +303,15 @@ private:
         // The ball's box in the ground's axes, grown by the ground's margin, picks the triangles.
         const btVector3 inGround = pass.groundInverse(centre);
         btVector3 low = inGround - extent, high = inGround + extent;
-        const btScalar grow = pass.ground->getCollisionShape()->getMargin() + reach;
+        const btScalar grow = pass.groundMargin + reach;
         low -= btVector3(grow, grow, grow);
         high += btVector3(grow, grow, grow);
         manifold->setBodies(pass.body->getCollisionObject(), groundObject);
+        // Most balls ride clear of the ground: then only the points they had are looked at again.
+        if (m_grid.clearBelow(Vec3(low.x(), low.y(), low.z()), Vec3(high.x(), high.y(), high.z()))) {
+            out.refreshContactPoints();
+            return;
+        }
         const btVector3 onGround = (centre - groundAt.getOrigin()) * groundAt.getBasis();
         const btScalar threshold = manifold->getContactBreakingThreshold() + reach;
         const bool groundFirst = out.getBody0Internal() == groundObject;
@@ -357,6 +364,83 @@ private:
     btManifoldArray m_manifolds;
 };
 
+// One ball against a standing mesh that is not the ground grid (a rock, a slab, a ramp). Bullet's
+// convex-against-mesh pass makes a triangle shape and a ball-triangle algorithm for each triangle
+// under the ball; here each triangle the mesh hands over is met in place, in the mesh's own order
+// and with the same numbers, into the one manifold Bullet would keep for the pair.
+class BallOnMesh : public btActivatingCollisionAlgorithm, public btTriangleCallback {
+public:
+    BallOnMesh(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* ball,
+               const btCollisionObjectWrapper* mesh, bool swapped)
+        : btActivatingCollisionAlgorithm(ci, ball, mesh), m_swapped(swapped)
+    {
+        m_manifold = m_dispatcher->getNewManifold(ball->getCollisionObject(), mesh->getCollisionObject());
+    }
+    ~BallOnMesh() override
+    {
+        m_dispatcher->clearManifold(m_manifold);
+        m_dispatcher->releaseManifold(m_manifold);
+    }
+
+    void processCollision(const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1, const btDispatcherInfo&,
+                          btManifoldResult* out) override
+    {
+        const btCollisionObjectWrapper* ball = m_swapped ? w1 : w0;
+        const btCollisionObjectWrapper* mesh = m_swapped ? w0 : w1;
+        const auto* shape = static_cast<const btConcaveShape*>(mesh->getCollisionShape());
+        const auto* sphere = static_cast<const btSphereShape*>(ball->getCollisionShape());
+        m_out = out;
+        m_mesh = mesh->getCollisionObject();
+        m_meshAt = &mesh->getWorldTransform();
+        out->setPersistentManifold(m_manifold);
+        // The ball's box in the mesh's axes, grown by the mesh's margin, picks the triangles.
+        const btScalar radius = sphere->getRadius();
+        const btVector3 extent(radius, radius, radius);
+        const btVector3 inMesh = m_meshAt->inverse()(ball->getWorldTransform().getOrigin());
+        m_low = inMesh - extent;
+        m_high = inMesh + extent;
+        const btScalar grow = shape->getMargin() + out->m_closestPointDistanceThreshold;
+        m_low -= btVector3(grow, grow, grow);
+        m_high += btVector3(grow, grow, grow);
+        m_manifold->setBodies(ball->getCollisionObject(), m_mesh);
+        m_centre = (ball->getWorldTransform().getOrigin() - m_meshAt->getOrigin()) * m_meshAt->getBasis();
+        m_radius = radius;
+        m_threshold = m_manifold->getContactBreakingThreshold() + out->m_closestPointDistanceThreshold;
+        shape->processAllTriangles(this, m_low, m_high);
+        out->refreshContactPoints();
+    }
+
+    void processTriangle(btVector3* corners, int part, int index) override
+    {
+        if (!TestTriangleAgainstAabb2(corners, m_low, m_high)) return;
+        if (m_out->getBody0Internal() == m_mesh) m_out->setShapeIdentifiersA(part, index);
+        else m_out->setShapeIdentifiersB(part, index);
+        BallContact c;
+        if (ballMeetsTriangle(m_centre, m_radius, m_threshold, corners, c))
+            m_out->addContactPoint(m_meshAt->getBasis() * c.normal, *m_meshAt * c.point, c.depth);
+    }
+
+    btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&, btManifoldResult*) override
+    {
+        return 1; // the world moves nothing fast enough to need it
+    }
+
+    void getAllContactManifolds(btManifoldArray& manifolds) override
+    {
+        if (m_manifold) manifolds.push_back(m_manifold);
+    }
+
+private:
+    btPersistentManifold* m_manifold = nullptr;
+    bool m_swapped;
+    // This pass's: the result, the mesh, and the ball in the mesh's axes.
+    btManifoldResult* m_out = nullptr;
+    const btCollisionObject* m_mesh = nullptr;
+    const btTransform* m_meshAt = nullptr;
+    btVector3 m_low, m_high, m_centre;
+    btScalar m_radius = 0, m_threshold = 0;
+};
+
 } // namespace
 
 // Makes the grid algorithm for a body against a grid ground, else what Bullet would have made.
@@ -380,9 +464,24 @@ struct GroundContacts::Create : btCollisionAlgorithmCreateFunc {
     bool m_groundFirst;
 };
 
+// Makes the in-place algorithm for a ball against a standing mesh.
+struct GroundContacts::CreateBall : btCollisionAlgorithmCreateFunc {
+    explicit CreateBall(bool meshFirst) : m_meshFirst(meshFirst) {}
+
+    btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* w0,
+                                                   const btCollisionObjectWrapper* w1) override
+    {
+        void* mem = btAlignedAlloc(sizeof(BallOnMesh), 16);
+        return new (mem) BallOnMesh(ci, m_meshFirst ? w1 : w0, m_meshFirst ? w0 : w1, m_meshFirst);
+    }
+
+    bool m_meshFirst;
+};
+
 GroundContacts::GroundContacts(btCollisionConfiguration& config)
     : m_bodyFirst(new Create(config.getCollisionAlgorithmCreateFunc(COMPOUND_SHAPE_PROXYTYPE, TRIANGLE_MESH_SHAPE_PROXYTYPE), false)),
-      m_groundFirst(new Create(config.getCollisionAlgorithmCreateFunc(TRIANGLE_MESH_SHAPE_PROXYTYPE, COMPOUND_SHAPE_PROXYTYPE), true))
+      m_groundFirst(new Create(config.getCollisionAlgorithmCreateFunc(TRIANGLE_MESH_SHAPE_PROXYTYPE, COMPOUND_SHAPE_PROXYTYPE), true)),
+      m_ballFirst(new CreateBall(false)), m_meshFirst(new CreateBall(true))
 {
 }
 
@@ -390,12 +489,16 @@ GroundContacts::~GroundContacts()
 {
     delete m_bodyFirst;
     delete m_groundFirst;
+    delete m_ballFirst;
+    delete m_meshFirst;
 }
 
 void GroundContacts::install(btCollisionDispatcher& dispatcher)
 {
     dispatcher.registerCollisionCreateFunc(COMPOUND_SHAPE_PROXYTYPE, TRIANGLE_MESH_SHAPE_PROXYTYPE, m_bodyFirst);
     dispatcher.registerCollisionCreateFunc(TRIANGLE_MESH_SHAPE_PROXYTYPE, COMPOUND_SHAPE_PROXYTYPE, m_groundFirst);
+    dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, TRIANGLE_MESH_SHAPE_PROXYTYPE, m_ballFirst);
+    dispatcher.registerCollisionCreateFunc(TRIANGLE_MESH_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, m_meshFirst);
 }
 
 } // namespace physics_detail

@@ -29,8 +29,9 @@ struct BallContact {
 bool ballMeetsTriangle(const btVector3& centre, btScalar radius, btScalar threshold, const btVector3* triangle,
                        BallContact& out);
 
-// Hands body-against-grid pairs to the algorithm above; every other pair keeps Bullet's own. The
-// creators live as long as the dispatcher that points to them.
+// Hands body-against-grid pairs, and balls against any standing mesh, to algorithms that work a
+// ball's contacts out in place; every other pair keeps Bullet's own. The creators live as long as
+// the dispatcher that points to them.
 class GroundContacts {
 public:
     explicit GroundContacts(btCollisionConfiguration& config);
@@ -43,8 +44,11 @@ public:
 
 private:
     struct Create;
+    struct CreateBall;
     Create* m_bodyFirst;
     Create* m_groundFirst;
+    CreateBall* m_ballFirst;
+    CreateBall* m_meshFirst;
 };
 
 } // namespace physics_detail
