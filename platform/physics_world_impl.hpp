@@ -151,6 +151,7 @@ struct PhysicsWorld::Impl {
     std::map<BodyId, std::unique_ptr<physics_detail::BodyRec>> bodies;
     std::map<ColliderId, std::unique_ptr<physics_detail::ColliderRec>> colliders;
     std::vector<physics_detail::ColliderRec*> grids; // the colliders with a ground grid
+    std::vector<physics_detail::ColliderRec*> triggers; // every trigger, in the order of their ids
     // The map's other solid pieces for rays, made again when one comes, goes or moves.
     mutable BoxTree rayPieces;
     mutable std::vector<const physics_detail::ColliderRec*> rayPieceList;
