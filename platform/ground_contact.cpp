@@ -98,24 +98,24 @@ bool ballMeetsTriangle(const btVector3& centre, btScalar radius, btScalar thresh
 
 namespace {
 
-// A body against the ground grid. Bullet's own pair for a body (a compound of parts) against a
-// mesh visits the parts that reach the ground's box and gives each its own algorithm: a ball gets
-// one that makes a triangle shape and a ball-triangle algorithm for each triangle under it. Here
-// a ball's contacts are worked out in place from the grid's cells; any other part keeps Bullet's
-// algorithm. Everything a contact depends on is done in Bullet's order (each part's manifold made
+// A body against a standing mesh, the ground grid above all. Bullet's own pair for a body (a
+// compound of parts) against a mesh visits the parts that reach the mesh's box and gives each its
+// own algorithm, at a cost of its own for every part in every step. Here the pass over the parts is
+// leaner; on the ground grid a ball's contacts are worked out in place from the grid's cells, and
+// any other part (or any part against another mesh) keeps its algorithm. Everything a contact depends on is done in Bullet's order (each part's manifold made
 // when Bullet would make it, refreshed and dropped when Bullet would), so a body rides exactly as
 // it did through Bullet's own pair.
-class BodyOnGrid : public btActivatingCollisionAlgorithm {
+class BodyOnMesh : public btActivatingCollisionAlgorithm {
 public:
-    BodyOnGrid(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* body,
-               const btCollisionObjectWrapper* ground, const GroundGrid& grid, bool swapped)
+    BodyOnMesh(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* body,
+               const btCollisionObjectWrapper* ground, const GroundGrid* grid, bool swapped)
         : btActivatingCollisionAlgorithm(ci, body, ground), m_grid(grid), m_shared(ci.m_manifold), m_swapped(swapped)
     {
         const auto* compound = static_cast<const btCompoundShape*>(body->getCollisionShape());
         m_revision = compound->getUpdateRevision();
         m_parts.resize(std::size_t(compound->getNumChildShapes()));
     }
-    ~BodyOnGrid() override { dropParts(); }
+    ~BodyOnMesh() override { dropParts(); }
 
     void processCollision(const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1, const btDispatcherInfo& info,
                           btManifoldResult* out) override
@@ -203,7 +203,7 @@ private:
 
     // One pass over the parts: what every part shares.
     struct Pass : btDbvt::ICollide {
-        Pass(BodyOnGrid& a, const btCollisionObjectWrapper* b, const btCollisionObjectWrapper* g, const btDispatcherInfo& i,
+        Pass(BodyOnMesh& a, const btCollisionObjectWrapper* b, const btCollisionObjectWrapper* g, const btDispatcherInfo& i,
              btManifoldResult* o, const btCompoundShape* c)
             : self(a), body(b), ground(g), info(i), out(o), compound(c)
         {
@@ -211,7 +211,7 @@ private:
         void Process(const btDbvtNode* leaf) override { part(leaf->dataAsInt); }
         void part(int index) { self.processPart(*this, index); }
 
-        BodyOnGrid& self;
+        BodyOnMesh& self;
         const btCollisionObjectWrapper* body;
         const btCollisionObjectWrapper* ground;
         const btDispatcherInfo& info;
@@ -226,7 +226,7 @@ private:
     {
         const btCollisionShape* shape = pass.compound->getChildShape(index);
         const btTransform& local = pass.compound->getChildTransform(index);
-        if (shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE)
+        if (m_grid && shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE)
             return ballPart(pass, index, static_cast<const btSphereShape&>(*shape), local);
         btManifoldResult& out = *pass.out;
         const btTransform at = pass.body->getWorldTransform() * local;
@@ -308,7 +308,7 @@ private:
         high += btVector3(grow, grow, grow);
         manifold->setBodies(pass.body->getCollisionObject(), groundObject);
         // Most balls ride clear of the ground: then only the points they had are looked at again.
-        if (m_grid.clearBelow(Vec3(low.x(), low.y(), low.z()), Vec3(high.x(), high.y(), high.z()))) {
+        if (m_grid->clearBelow(Vec3(low.x(), low.y(), low.z()), Vec3(high.x(), high.y(), high.z()))) {
             out.refreshContactPoints();
             return;
         }
@@ -318,10 +318,10 @@ private:
         // The whole transform and the part's stand-in only for a ball that comes near a triangle.
         std::optional<btTransform> at;
         std::optional<PartWrap> wrap;
-        m_grid.trianglesUnder(Vec3(low.x(), low.y(), low.z()), Vec3(high.x(), high.y(), high.z()), [&](int t) {
+        m_grid->trianglesUnder(Vec3(low.x(), low.y(), low.z()), Vec3(high.x(), high.y(), high.z()), [&](int t) {
             btVector3 corners[3];
             for (int k = 0; k < 3; ++k) {
-                const Vec3& c = m_grid.corner(t, k);
+                const Vec3& c = m_grid->corner(t, k);
                 corners[k] = btVector3(c.x, c.y, c.z);
             }
             if (!TestTriangleAgainstAabb2(corners, low, high)) return;
@@ -355,7 +355,7 @@ private:
         for (Part& p : m_parts) drop(p);
     }
 
-    const GroundGrid& m_grid;
+    const GroundGrid* m_grid; // null for a mesh that is not a grid
     btPersistentManifold* m_shared;
     bool m_swapped;
     int m_revision = 0;
@@ -443,7 +443,7 @@ private:
 
 } // namespace
 
-// Makes the grid algorithm for a body against a grid ground, else what Bullet would have made.
+// Makes the algorithm above for a body against a standing mesh, else what Bullet would have made.
 struct GroundContacts::Create : btCollisionAlgorithmCreateFunc {
     Create(btCollisionAlgorithmCreateFunc* fallback, bool groundFirst) : m_fallback(fallback), m_groundFirst(groundFirst) {}
 
@@ -452,12 +452,14 @@ struct GroundContacts::Create : btCollisionAlgorithmCreateFunc {
     {
         const btCollisionObjectWrapper* ground = m_groundFirst ? w0 : w1;
         const btCollisionObjectWrapper* body = m_groundFirst ? w1 : w0;
+        // Against any other standing mesh the body's parts keep Bullet's algorithms (a ball's is the
+        // one below), and only the pass over them is this one's.
         const GroundGrid* grid = PhysicsShapeBuilder::gridOf(*ground->getCollisionShape());
-        if (!grid || !static_cast<const btCompoundShape*>(body->getCollisionShape())->getDynamicAabbTree())
+        if (!static_cast<const btCompoundShape*>(body->getCollisionShape())->getDynamicAabbTree())
             return m_fallback->CreateCollisionAlgorithm(ci, w0, w1);
         // Off Bullet's pool, whose slots are sized for its own algorithms; the dispatcher frees either.
-        void* mem = btAlignedAlloc(sizeof(BodyOnGrid), 16);
-        return new (mem) BodyOnGrid(ci, body, ground, *grid, m_groundFirst);
+        void* mem = btAlignedAlloc(sizeof(BodyOnMesh), 16);
+        return new (mem) BodyOnMesh(ci, body, ground, grid, m_groundFirst);
     }
 
     btCollisionAlgorithmCreateFunc* m_fallback;
