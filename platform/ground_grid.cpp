@@ -52,6 +52,15 @@ std::optional<GroundGrid> GroundGrid::of(const std::vector<Vec3>& v, const std::
             g.m_low.push_back(*std::min_element(ys, ys + 4));
             g.m_high.push_back(*std::max_element(ys, ys + 4));
         }
+    g.m_highAround.resize(g.m_high.size());
+    for (int j = 0; j < g.m_cellsZ; ++j)
+        for (int i = 0; i < g.m_cellsX; ++i) {
+            float top = -INFINITY;
+            for (int b = std::max(j - 1, 0); b <= std::min(j + 1, g.m_cellsZ - 1); ++b)
+                for (int a = std::max(i - 1, 0); a <= std::min(i + 1, g.m_cellsX - 1); ++a)
+                    top = std::max(top, g.m_high[std::size_t(b) * std::size_t(g.m_cellsX) + std::size_t(a)]);
+            g.m_highAround[std::size_t(j) * std::size_t(g.m_cellsX) + std::size_t(i)] = top;
+        }
     g.m_points = v;
     g.m_indices = idx;
     for (std::size_t t = 0; t + 2 < idx.size(); t += 3) g.m_planes.push_back(planeOf(v[idx[t]], v[idx[t + 1]], v[idx[t + 2]]));

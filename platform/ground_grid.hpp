@@ -47,6 +47,17 @@ public:
                 visit(int(cell) * 2 + 1);
             }
     }
+    // Whether trianglesUnder(low, high) would visit nothing because every cell under a small box
+    // stays below it: a quick answer for a ball riding over the ground, from the highest corner
+    // round each cell. False when unsure (a box wider than a cell, or off the grid).
+    bool clearBelow(Vec3 low, Vec3 high) const
+    {
+        const float halfX = 0.5f * (high.x - low.x), halfZ = 0.5f * (high.z - low.z);
+        if (!(halfX < 0.9f * m_stepX && halfZ < 0.9f * m_stepZ)) return false;
+        const float u = (0.5f * (low.x + high.x) - m_x0) / m_stepX, v = (0.5f * (low.z + high.z) - m_z0) / m_stepZ;
+        if (!(u >= 0.f && u < float(m_cellsX) && v >= 0.f && v < float(m_cellsZ))) return false;
+        return m_highAround[std::size_t(int(v)) * std::size_t(m_cellsX) + std::size_t(int(u))] < low.y;
+    }
     // A triangle's corner k (0..2) in the mesh's own order, in the grid's axes.
     const Vec3& corner(int triangle, int k) const { return m_points[m_indices[std::size_t(triangle) * 3 + std::size_t(k)]]; }
 
@@ -60,6 +71,7 @@ private:
     std::vector<std::uint32_t> m_indices;
     std::vector<float> m_low, m_high; // per cell
     std::vector<TrianglePlane> m_planes; // per triangle, for rays
+    std::vector<float> m_highAround;  // per cell: the highest of it and the cells round it
 };
 
 } // namespace engine

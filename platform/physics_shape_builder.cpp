@@ -60,11 +60,18 @@ public:
         });
     }
 
+    const GroundGrid& grid() const { return m_grid; }
+
 private:
     const GroundGrid& m_grid;
 };
 
 } // namespace
+
+const GroundGrid* PhysicsShapeBuilder::gridOf(const btCollisionShape& shape) {
+    const auto* g = dynamic_cast<const GridGroundShape*>(&shape);
+    return g ? &g->grid() : nullptr;
+}
 
 BuiltShape PhysicsShapeBuilder::build(const ShapeDesc& desc, bool onMovingBody, std::string& problem, const GroundGrid* grid) {
     BuiltShape out;

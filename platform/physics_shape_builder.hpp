@@ -31,6 +31,8 @@ public:
     // contacts from the grid's cells.
     static BuiltShape build(const ShapeDesc& desc, bool onMovingBody, std::string& problem,
                             const GroundGrid* grid = nullptr);
+    // The grid behind a shape built from one, or null: contacts with it can skip the mesh.
+    static const GroundGrid* gridOf(const btCollisionShape& shape);
 };
 
 } // namespace engine

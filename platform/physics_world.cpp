@@ -402,6 +402,7 @@ ColliderId PhysicsWorld::addCollider(BodyId bodyId, const ShapeDesc& shape, cons
         w.rayPiecesStale = true;
     }
     const ColliderId id = c.id;
+    if (isTrigger) w.triggers.push_back(&c); // ids only grow, so the list stays in their order
     w.colliders.emplace(id, std::move(rec));
     return id;
 }

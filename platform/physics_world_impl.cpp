@@ -154,6 +154,7 @@ bool partsInBox(const btCollisionObject& trigger, const BodyRec* body, std::set<
 
 PhysicsWorld::Impl::Impl() {
     dispatcher.setNearCallback(frictionNearCallback);
+    groundContacts.install(dispatcher);
     broadphase.getOverlappingPairCache()->setInternalGhostPairCallback(&ghostPairs);
     world.setGravity(toBt(gravity));
     world.setInternalTickCallback(&Impl::preTick, this, true);
@@ -272,6 +273,7 @@ void PhysicsWorld::Impl::destroyCollider(ColliderRec& c) {
     if (c.object) world.removeCollisionObject(c.object.get());
     if (c.body == kStaticBody && !c.trigger) rayPiecesStale = true;
     std::erase(grids, &c);
+    std::erase(triggers, &c);
     for (auto it = touching.begin(); it != touching.end();)
         it = (it->first == c.id || it->second == c.id) ? touching.erase(it) : std::next(it);
     colliders.erase(c.id);
@@ -308,8 +310,8 @@ void PhysicsWorld::Impl::collectContactStarts() {
 }
 
 void PhysicsWorld::Impl::collectTriggerStays() {
-    for (auto& [id, c] : colliders) {
-        if (!c->trigger) continue;
+    // A few triggers among the map's hundreds of pieces: their own list, not the whole map.
+    for (ColliderRec* c : triggers) {
         auto* ghost = static_cast<btGhostObject*>(c->object.get());
         std::set<ColliderRec*> inside;
         for (int k = 0; k < ghost->getNumOverlappingObjects(); ++k) {
@@ -328,7 +330,7 @@ void PhysicsWorld::Impl::collectTriggerStays() {
         std::vector<ColliderRec*> ordered(inside.begin(), inside.end());
         std::sort(ordered.begin(), ordered.end(), [](const ColliderRec* x, const ColliderRec* y) { return x->id < y->id; });
         for (const ColliderRec* o : ordered) {
-            if (o == c.get() || (c->body != kStaticBody && o->body == c->body)) continue;
+            if (o == c || (c->body != kStaticBody && o->body == c->body)) continue;
             stays.push_back(TriggerStay{c->id, c->body, c->tag, o->id, o->body, o->tag});
         }
     }

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/box_tree.hpp"
+#include "platform/ground_contact.hpp"
 #include "platform/ground_grid.hpp"
 #include "platform/physics_shape_builder.hpp"
 #include "platform/physics_world.hpp"
@@ -143,6 +144,7 @@ struct Dispatcher : btCollisionDispatcher {
 struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config{physics_detail::collisionPools()};
     physics_detail::Dispatcher dispatcher{&config};
+    physics_detail::GroundContacts groundContacts{config}; // the dispatcher points to it
     btGhostPairCallback ghostPairs; // outlives the broadphase that points to it
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
@@ -151,6 +153,7 @@ struct PhysicsWorld::Impl {
     std::map<BodyId, std::unique_ptr<physics_detail::BodyRec>> bodies;
     std::map<ColliderId, std::unique_ptr<physics_detail::ColliderRec>> colliders;
     std::vector<physics_detail::ColliderRec*> grids; // the colliders with a ground grid
+    std::vector<physics_detail::ColliderRec*> triggers; // every trigger, in the order of their ids
     // The map's other solid pieces for rays, made again when one comes, goes or moves.
     mutable BoxTree rayPieces;
     mutable std::vector<const physics_detail::ColliderRec*> rayPieceList;

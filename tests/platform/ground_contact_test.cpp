@@ -1,0 +1,94 @@
+// A ball against one triangle of the ground: where the contact is, which way it points, how deep.
+#include <gtest/gtest.h>
+
+#include <BulletCollision/CollisionDispatch/SphereTriangleDetector.h>
+#include <BulletCollision/CollisionShapes/btTriangleShape.h>
+
+#include <cmath>
+#include <optional>
+#include <random>
+
+#include "platform/ground_contact.hpp"
+
+using engine::physics_detail::BallContact;
+using engine::physics_detail::ballMeetsTriangle;
+
+namespace {
+
+constexpr btScalar kRadius = 0.5f, kThreshold = 0.02f;
+const btVector3 kTriangle[3] = {btVector3(0, 0, 0), btVector3(2, 0, 0), btVector3(0, 0, 2)};
+
+void expectNear(const btVector3& got, const btVector3& want, const char* what, const char* name)
+{
+    EXPECT_NEAR(got.distance(want), 0, 1e-5f) << name << ": " << what << " (" << got.x() << ", " << got.y() << ", "
+                                              << got.z() << ")";
+}
+
+TEST(GroundContact, ABallMeetsTheFaceTheNearestEdgeOrCornerOrNothing)
+{
+    struct Case {
+        const char* name;
+        btVector3 centre;
+        std::optional<BallContact> want;
+    };
+    const float s = std::sqrt(0.18f);
+    const Case cases[] = {
+        {"over the face", btVector3(0.5f, 0.3f, 0.5f), BallContact{btVector3(0.5f, 0, 0.5f), btVector3(0, 1, 0), -0.2f}},
+        // A ground triangle faces both ways: a ball under it is pushed down.
+        {"under the face", btVector3(0.5f, -0.3f, 0.5f), BallContact{btVector3(0.5f, 0, 0.5f), btVector3(0, -1, 0), -0.2f}},
+        {"beside an edge", btVector3(1, 0.3f, -0.3f), BallContact{btVector3(1, 0, 0), btVector3(0, 0.3f, -0.3f) / s, s - kRadius}},
+        {"past a corner", btVector3(2.3f, 0, -0.3f), BallContact{btVector3(2, 0, 0), btVector3(0.3f, 0, -0.3f) / s, s - kRadius}},
+        {"within the threshold, not yet touching", btVector3(0.5f, 0.51f, 0.5f),
+         BallContact{btVector3(0.5f, 0, 0.5f), btVector3(0, 1, 0), 0.01f}},
+        {"beyond the threshold", btVector3(0.5f, 0.53f, 0.5f), std::nullopt},
+        {"in the triangle's plane, out of reach of its edges", btVector3(1, 0, -0.6f), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        BallContact got;
+        const bool met = ballMeetsTriangle(c.centre, kRadius, kThreshold, kTriangle, got);
+        ASSERT_EQ(met, c.want.has_value()) << c.name;
+        if (!met) continue;
+        expectNear(got.point, c.want->point, "point", c.name);
+        expectNear(got.normal, c.want->normal, "normal", c.name);
+        EXPECT_NEAR(got.depth, c.want->depth, 1e-5f) << c.name;
+    }
+    // A centre right on the face still gets a normal out of it, and the whole radius deep.
+    BallContact on;
+    ASSERT_TRUE(ballMeetsTriangle(btVector3(0.5f, 0, 0.5f), kRadius, kThreshold, kTriangle, on));
+    EXPECT_NEAR(std::abs(on.normal.y()), 1, 1e-6f);
+    EXPECT_NEAR(on.depth, -kRadius, 1e-6f);
+    // A triangle with no area is never met.
+    const btVector3 flat[3] = {btVector3(0, 0, 0), btVector3(1, 0, 0), btVector3(2, 0, 0)};
+    EXPECT_FALSE(ballMeetsTriangle(btVector3(1, 0.1f, 0), kRadius, kThreshold, flat, on));
+}
+
+// The ground's contacts must come out as the physics library's own ball-triangle test makes
+// them, or balls on the grid ground would ride differently from balls on any other mesh.
+TEST(GroundContact, AgreesWithThePhysicsLibrarysBallAgainstTriangle)
+{
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> at(-1.5f, 1.5f), size(0.1f, 1.2f);
+    int met = 0;
+    for (int k = 0; k < 2000; ++k) {
+        btVector3 v[3];
+        for (btVector3& p : v) p = btVector3(at(rng), 0.4f * at(rng), at(rng));
+        const btVector3 centre(at(rng), at(rng), at(rng));
+        const btScalar radius = size(rng);
+        btSphereShape sphere(radius);
+        btTriangleShape triangle(v[0], v[1], v[2]);
+        SphereTriangleDetector detector(&sphere, &triangle, kThreshold);
+        btVector3 point, normal;
+        btScalar depth = 0, toi = 1;
+        const bool want = detector.collide(centre, point, normal, depth, toi, kThreshold);
+        BallContact got;
+        ASSERT_EQ(ballMeetsTriangle(centre, radius, kThreshold, v, got), want) << "case " << k;
+        if (!want) continue;
+        ++met;
+        expectNear(got.point, point, "point", "random case");
+        expectNear(got.normal, normal, "normal", "random case");
+        EXPECT_NEAR(got.depth, depth, 1e-5f) << "case " << k;
+    }
+    EXPECT_GT(met, 200); // the cases reach faces, edges and corners, not only misses
+}
+
+} // namespace
