@@ -48,13 +48,13 @@ void setupGame(engine::Engine& e, const GameSettings& settings)
         }));
     }
     e.resources().addClipProvider([](std::string_view path) -> std::shared_ptr<engine::AudioClip> {
-        if (!path.starts_with("music/")) return synthesizeClip(path);
+        if (!path.starts_with("music/") || clipKept(path)) return keptClip(path);
         // Music loops take a few milliseconds each to make: make them when they first play.
         const auto names = synthesizedClipNames();
         if (std::find(names.begin(), names.end(), path) == names.end()) return nullptr;
         auto clip = std::make_shared<engine::AudioClip>();
         clip->name = std::string(path);
-        clip->generator = [name = clip->name] { return synthesizeClip(name)->samples; };
+        clip->generator = [name = clip->name] { return keptClip(name)->samples; };
         return clip;
     });
     e.resources().addMaterialProvider([](std::string_view path) { return makeMaterial(path); });

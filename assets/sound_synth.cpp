@@ -4,6 +4,8 @@
 #include "assets/synth_instruments.hpp"
 
 #include <array>
+#include <map>
+#include <mutex>
 #include <utility>
 
 using namespace synth;
@@ -289,4 +291,30 @@ std::vector<std::string> synthesizedClipNames() {
     std::vector<std::string> names;
     for (const auto& entry : recipes()) names.emplace_back(entry.first);
     return names;
+}
+
+namespace {
+struct KeptClips {
+    std::mutex lock;
+    std::map<std::string, std::shared_ptr<engine::AudioClip>, std::less<>> clips;
+};
+KeptClips& keptClips() {
+    static KeptClips kept;
+    return kept;
+}
+} // namespace
+
+std::shared_ptr<engine::AudioClip> keptClip(std::string_view path) {
+    KeptClips& k = keptClips();
+    std::lock_guard guard(k.lock);
+    if (auto it = k.clips.find(path); it != k.clips.end()) return it->second;
+    auto clip = synthesizeClip(path);
+    if (clip) k.clips.emplace(std::string(path), clip);
+    return clip;
+}
+
+bool clipKept(std::string_view path) {
+    KeptClips& k = keptClips();
+    std::lock_guard guard(k.lock);
+    return k.clips.find(path) != k.clips.end();
 }

@@ -195,9 +195,13 @@ void GameObject::setLocalEulerAngles(Vec3 d) { setLocalRotation(eulerToQuat(d));
 
 glm::mat4 GameObject::localToWorld() const
 {
-    glm::mat4 m = glm::translate(glm::mat4(1), m_localPosition) * glm::mat4_cast(m_localRotation) *
-                  glm::scale(glm::mat4(1), m_localScale);
-    return m_parent ? m_parent->localToWorld() * m : m;
+    if (m_worldVersion != m_poseVersion) {
+        const glm::mat4 m = glm::translate(glm::mat4(1), m_localPosition) * glm::mat4_cast(m_localRotation) *
+                            glm::scale(glm::mat4(1), m_localScale);
+        m_world = m_parent ? m_parent->localToWorld() * m : m;
+        m_worldVersion = m_poseVersion;
+    }
+    return m_world;
 }
 
 glm::mat4 GameObject::worldToLocal() const { return glm::inverse(localToWorld()); }
@@ -209,7 +213,12 @@ Vec3 GameObject::position() const
 
 Quat GameObject::rotation() const
 {
-    return m_parent ? glm::normalize(m_parent->rotation() * m_localRotation) : m_localRotation;
+    if (!m_parent) return m_localRotation;
+    if (m_worldRotationVersion != m_poseVersion) {
+        m_worldRotation = glm::normalize(m_parent->rotation() * m_localRotation);
+        m_worldRotationVersion = m_poseVersion;
+    }
+    return m_worldRotation;
 }
 
 Vec3 GameObject::lossyScale() const

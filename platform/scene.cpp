@@ -1,6 +1,7 @@
 #include "platform/scene.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 
 #include "platform/component.hpp"
@@ -9,6 +10,12 @@
 namespace engine {
 
 Scene::~Scene() { clearAll(); }
+
+size_t Scene::nextTypeNumber()
+{
+    static std::atomic<size_t> next{0};
+    return next++;
+}
 
 GameObject* Scene::createObject(std::string name, GameObject* parent)
 {

@@ -94,7 +94,15 @@ private:
     uint64_t m_hookListsVersion = 0;
     // Components not started yet, in creation order (some wait for their object to be switched on).
     std::vector<Component*> m_unstarted;
-    mutable std::unordered_map<std::type_index, TypeList> m_byType;
+    // By each type's own number (typeNumber), so finding a type's list hashes no type name; the
+    // lists sit apart so that a list handed out stays put while another type's list is made.
+    mutable std::vector<std::unique_ptr<TypeList>> m_byType;
+    static size_t nextTypeNumber();
+    template <class T> static size_t typeNumber()
+    {
+        static const size_t n = nextTypeNumber();
+        return n;
+    }
     // The objects with a tag, in creation order, live or not: kept until an object comes, goes or
     // changes its tag, so the bots asking for each other every frame do not read the whole map.
     struct TagList {
@@ -112,11 +120,14 @@ private:
 
 template <class T> const std::vector<Component*>& Scene::componentsOfType() const
 {
-    TypeList& t = m_byType[std::type_index(typeid(T))];
+    const size_t n = typeNumber<T>();
+    if (n >= m_byType.size()) m_byType.resize(n + 1);
+    if (!m_byType[n]) m_byType[n] = std::make_unique<TypeList>();
+    TypeList& t = *m_byType[n];
     if (t.version != m_componentsVersion) {
         t.list.clear();
         for (auto* c : m_components)
-            if (dynamic_cast<T*>(c)) t.list.push_back(c);
+            if (componentCast<T>(c)) t.list.push_back(c);
         t.version = m_componentsVersion;
     }
     return t.list;
@@ -125,7 +136,7 @@ template <class T> const std::vector<Component*>& Scene::componentsOfType() cons
 template <class T> T* Scene::findObjectOfType() const
 {
     for (auto* c : componentsOfType<T>())
-        if (auto* t = dynamic_cast<T*>(c); t && c->isActiveAndEnabled()) return t;
+        if (auto* t = componentCast<T>(c); t && c->isActiveAndEnabled()) return t;
     return nullptr;
 }
 
@@ -133,7 +144,7 @@ template <class T> std::vector<T*> Scene::findObjectsOfType() const
 {
     std::vector<T*> out;
     for (auto* c : componentsOfType<T>())
-        if (auto* t = dynamic_cast<T*>(c); t && c->gameObject().activeInHierarchy()) out.push_back(t);
+        if (auto* t = componentCast<T>(c); t && c->gameObject().activeInHierarchy()) out.push_back(t);
     return out;
 }
 
