@@ -26,6 +26,7 @@ void Component::setEnabled(bool on)
 {
     if (m_enabled == on) return;
     m_enabled = on;
+    if (on && m_object) m_object->scene().noteStartsDue();
     if (!m_awoken || m_destroyed) return;
     if (on && !m_enabledCalled && m_object->activeInHierarchy()) {
         m_enabledCalled = true;

@@ -91,6 +91,7 @@ void GameObject::setActive(bool active)
     if (m_active == active) return;
     const bool was = activeInHierarchy();
     m_active = active;
+    if (active) m_scene->noteStartsDue();
     const bool now = activeInHierarchy();
     if (was == now) return;
     // Hooks follow the change for the whole subtree.
@@ -116,6 +117,7 @@ void GameObject::setParent(GameObject* parent, bool keepWorld)
     if (m_parent) std::erase(m_parent->m_children, this);
     m_parent = parent;
     if (parent) parent->m_children.push_back(this);
+    m_scene->noteStartsDue(); // it may have left a switched-off parent
     if (keepWorld) {
         setPosition(wp);
         setRotation(wr);

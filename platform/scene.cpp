@@ -31,6 +31,7 @@ void Scene::registerComponent(Component* c)
     c->m_order = m_nextOrder++;
     m_components.push_back(c);
     m_unstarted.push_back(c);
+    m_startsDue = true;
     ++m_componentsVersion;
 }
 
@@ -53,6 +54,7 @@ void Scene::wake(GameObject* root)
     std::vector<GameObject*> subtree;
     collectSubtree(root, subtree);
     for (auto* o : subtree) o->m_live = true;
+    m_startsDue = true;
     // Awake everything first, so every awake sees its neighbours created; then onEnable.
     // An object switched on again gives onEnable to the components that woke long ago, too.
     std::vector<Component*> woken;
@@ -133,8 +135,11 @@ GameObject* Scene::findWithTag(std::string_view tag) const
 
 std::vector<GameObject*> Scene::findAllWithTag(std::string_view tag) const
 {
+    // The bots ask for each other many times a frame: one allocation, not one per doubling.
+    const std::vector<GameObject*>& list = tagged(tag);
     std::vector<GameObject*> out;
-    for (GameObject* o : tagged(tag))
+    out.reserve(list.size());
+    for (GameObject* o : list)
         if (!o->m_destroyRequested && o->activeInHierarchy()) out.push_back(o);
     return out;
 }
@@ -162,6 +167,10 @@ int hookIndex(HookBits hook) { return std::countr_zero(unsigned(hook)); }
 void Scene::runStarts()
 {
     // Components created by a start wait for the next round, as those of any other pass do.
+    // Those still waiting on a switched-off object or a switched-off self are looked at again
+    // only after something may have changed that (several thousand on a map, three times a frame).
+    if (!m_startsDue) return;
+    m_startsDue = false;
     const uint64_t limit = m_nextOrder;
     uint64_t erasures = m_erasures;
     bool started = false;

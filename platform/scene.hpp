@@ -52,6 +52,10 @@ public:
 
     // --- the engine's passes -------------------------------------------------------------
     void runStarts();
+    // Something may have become ready to start (a component came, woke or was switched on, an
+    // object was switched on or moved under another): the next runStarts looks through the
+    // components still waiting, which it otherwise skips.
+    void noteStartsDue() { m_startsDue = true; }
     // Calls one hook (kHookUpdate, kHookFixedUpdate, kHookLateUpdate or kHookOnGUI) on every live
     // component whose type has it, in creation order; components made during the pass wait.
     void runPass(HookBits hook);
@@ -94,6 +98,7 @@ private:
     uint64_t m_hookListsVersion = 0;
     // Components not started yet, in creation order (some wait for their object to be switched on).
     std::vector<Component*> m_unstarted;
+    bool m_startsDue = false;
     // By each type's own number (typeNumber), so finding a type's list hashes no type name; the
     // lists sit apart so that a list handed out stays put while another type's list is made.
     mutable std::vector<std::unique_ptr<TypeList>> m_byType;
