@@ -10,6 +10,13 @@
 
 namespace engine {
 
+void GameObject::setName(std::string n)
+{
+    if (n == m_name) return;
+    m_name = std::move(n);
+    ++m_scene->m_objectsVersion;
+}
+
 void GameObject::setTag(std::string t)
 {
     if (t == m_tag) return;

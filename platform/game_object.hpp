@@ -21,7 +21,8 @@ public:
     GameObject& operator=(const GameObject&) = delete;
 
     const std::string& name() const { return m_name; }
-    void setName(std::string n) { m_name = std::move(n); }
+    // The scene's lists of objects by name follow the change.
+    void setName(std::string n);
     const std::string& tag() const { return m_tag; }
     // The scene's lists of objects by tag follow the change.
     void setTag(std::string t);

@@ -107,9 +107,23 @@ bool Scene::keptOnLoad(const GameObject* obj) const
 
 GameObject* Scene::find(std::string_view name) const
 {
-    for (auto& o : m_objects)
-        if (!o->m_destroyRequested && o->m_name == name && o->activeInHierarchy()) return o.get();
+    for (GameObject* o : named(name))
+        if (!o->m_destroyRequested && o->activeInHierarchy()) return o;
     return nullptr;
+}
+
+const std::vector<GameObject*>& Scene::named(std::string_view name) const
+{
+    auto it = m_byName.find(name);
+    if (it == m_byName.end()) it = m_byName.emplace(std::string(name), TagList{}).first;
+    TagList& t = it->second;
+    if (t.version != m_objectsVersion) {
+        t.list.clear();
+        for (auto& o : m_objects)
+            if (o->m_name == name) t.list.push_back(o.get());
+        t.version = m_objectsVersion;
+    }
+    return t.list;
 }
 
 const std::vector<GameObject*>& Scene::tagged(std::string_view tag) const

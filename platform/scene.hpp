@@ -118,6 +118,9 @@ private:
     uint64_t m_poseClock = 0; // the clock of the objects' local and scale stamps
     mutable std::map<std::string, TagList, std::less<>> m_byTag;
     const std::vector<GameObject*>& tagged(std::string_view tag) const;
+    // The same by name: the camera rig and the reactor are looked up by name many times a frame.
+    mutable std::map<std::string, TagList, std::less<>> m_byName;
+    const std::vector<GameObject*>& named(std::string_view name) const;
     std::vector<std::pair<GameObject*, float>> m_pendingObjectDestroys;
     std::vector<Component*> m_pendingComponentDestroys;
     std::vector<GameObject*> m_kept;

@@ -180,3 +180,29 @@ TEST(SceneStarts, AWaitingComponentStartsOnceAtTheRoundAfterItBecomesReady)
         EXPECT_EQ(c->starts, 1) << k.what;
     }
 }
+
+// The search by name answers from a list kept between changes: it must follow every change that
+// makes another object the first live one of that name.
+TEST(SceneFind, TheFirstLiveObjectOfANameFollowsCreatesRenamesDestroysAndSwitches)
+{
+    engine::Scene scene;
+    GameObject* first = scene.createObject("rig");
+    EXPECT_EQ(scene.find("rig"), first);
+    GameObject* second = scene.createObject("rig");
+    EXPECT_EQ(scene.find("rig"), first) << "the first made is found first";
+    first->setName("old rig");
+    EXPECT_EQ(scene.find("rig"), second) << "after a rename";
+    EXPECT_EQ(scene.find("old rig"), first);
+    GameObject* holder = scene.createObject("holder");
+    first->setParent(holder);
+    holder->setActive(false);
+    EXPECT_EQ(scene.find("old rig"), nullptr) << "under a switched-off parent";
+    holder->setActive(true);
+    EXPECT_EQ(scene.find("old rig"), first);
+    scene.destroy(second);
+    EXPECT_EQ(scene.find("rig"), nullptr) << "once its destroy is asked for";
+    scene.flushDestroys(0);
+    GameObject* third = scene.createObject("helper");
+    third->setName("rig");
+    EXPECT_EQ(scene.find("rig"), third) << "a new object named after it was made";
+}
