@@ -47,14 +47,15 @@ void setupGame(engine::Engine& e, const GameSettings& settings)
             return controls;
         }));
     }
-    e.resources().addClipProvider([](std::string_view path) -> std::shared_ptr<engine::AudioClip> {
-        if (!path.starts_with("music/")) return synthesizeClip(path);
+    engine::BuildCache* cache = &e.buildCache();
+    e.resources().addClipProvider([cache](std::string_view path) -> std::shared_ptr<engine::AudioClip> {
+        if (!path.starts_with("music/") || clipKept(path)) return keptClip(path, cache);
         // Music loops take a few milliseconds each to make: make them when they first play.
         const auto names = synthesizedClipNames();
         if (std::find(names.begin(), names.end(), path) == names.end()) return nullptr;
         auto clip = std::make_shared<engine::AudioClip>();
         clip->name = std::string(path);
-        clip->generator = [name = clip->name] { return synthesizeClip(name)->samples; };
+        clip->generator = [name = clip->name, cache] { return keptClip(name, cache)->samples; };
         return clip;
     });
     e.resources().addMaterialProvider([](std::string_view path) { return makeMaterial(path); });

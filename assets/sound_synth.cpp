@@ -3,7 +3,14 @@
 #include "assets/music_synth.hpp"
 #include "assets/synth_instruments.hpp"
 
+#include "platform/build_cache.hpp"
+
+#include <algorithm>
 #include <array>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <mutex>
 #include <utility>
 
 using namespace synth;
@@ -289,4 +296,80 @@ std::vector<std::string> synthesizedClipNames() {
     std::vector<std::string> names;
     for (const auto& entry : recipes()) names.emplace_back(entry.first);
     return names;
+}
+
+namespace {
+struct KeptClips {
+    std::mutex lock;
+    std::map<std::string, std::shared_ptr<engine::AudioClip>, std::less<>> clips;
+};
+KeptClips& keptClips() {
+    static KeptClips kept;
+    return kept;
+}
+} // namespace
+
+namespace {
+
+// Sounds kept by another build are not taken: the recipes or the instruments may differ. The
+// program file itself tells one build from another.
+uint64_t buildStamp() {
+    static const uint64_t stamp = [] {
+        std::error_code ec;
+        const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+        if (ec) return uint64_t(0);
+        const auto size = std::filesystem::file_size(self, ec);
+        const auto time = std::filesystem::last_write_time(self, ec);
+        if (ec) return uint64_t(0);
+        return engine::Hasher().text(self.string()).value(uint64_t(size)).value(uint64_t(time.time_since_epoch().count())).digest();
+    }();
+    return stamp;
+}
+
+} // namespace
+
+// A kept sound: its sample rate (4 bytes), then its samples.
+std::shared_ptr<engine::AudioClip> cachedClip(std::string_view path, engine::BuildCache& cache) {
+    const uint64_t stamp = buildStamp();
+    if (stamp == 0) return synthesizeClip(path);
+    const uint64_t key = engine::Hasher().value(stamp).text(path).digest();
+    if (auto kept = cache.find("sound", key); kept && kept->size() >= 4 && kept->size() % 2 == 0) {
+        cache.forget("sound", key);
+        int32_t rate = 0;
+        std::memcpy(&rate, kept->data(), 4);
+        if (rate > 0) {
+            auto clip = std::make_shared<engine::AudioClip>();
+            clip->name = std::string(path);
+            clip->sampleRate = rate;
+            clip->samples.resize((kept->size() - 4) / 2);
+            std::memcpy(clip->samples.data(), kept->data() + 4, kept->size() - 4);
+            return clip;
+        }
+    }
+    auto clip = synthesizeClip(path);
+    if (!clip) return nullptr;
+    engine::BuildCache::Bytes bytes(4 + 2 * clip->samples.size());
+    const int32_t rate = clip->sampleRate;
+    std::memcpy(bytes.data(), &rate, 4);
+    std::memcpy(bytes.data() + 4, clip->samples.data(), 2 * clip->samples.size());
+    cache.store("sound", key, std::move(bytes));
+    cache.forget("sound", key);
+    return clip;
+}
+
+std::shared_ptr<engine::AudioClip> keptClip(std::string_view path, engine::BuildCache* cache) {
+    KeptClips& k = keptClips();
+    std::lock_guard guard(k.lock);
+    if (auto it = k.clips.find(path); it != k.clips.end()) return it->second;
+    const auto names = synthesizedClipNames();
+    if (std::find(names.begin(), names.end(), path) == names.end()) return nullptr;
+    auto clip = cache ? cachedClip(path, *cache) : synthesizeClip(path);
+    if (clip) k.clips.emplace(std::string(path), clip);
+    return clip;
+}
+
+bool clipKept(std::string_view path) {
+    KeptClips& k = keptClips();
+    std::lock_guard guard(k.lock);
+    return k.clips.find(path) != k.clips.end();
 }

@@ -2,6 +2,7 @@
 
 #include <cassert>
 
+#include "platform/component_cast.hpp"
 #include "platform/engine.hpp"
 #include "platform/game_object.hpp"
 
@@ -25,6 +26,7 @@ void Component::setEnabled(bool on)
 {
     if (m_enabled == on) return;
     m_enabled = on;
+    if (on && m_object) m_object->scene().noteStartsDue();
     if (!m_awoken || m_destroyed) return;
     if (on && !m_enabledCalled && m_object->activeInHierarchy()) {
         m_enabledCalled = true;
@@ -102,6 +104,22 @@ bool Component::callByName(std::string_view name)
             return true;
         }
     return false;
+}
+
+void CastMemo::add(const std::type_info* type, std::ptrdiff_t offset)
+{
+    if (2 * (m_used + 1) > m_slots.size()) {
+        std::vector<Slot> old = std::move(m_slots);
+        m_slots.assign(old.empty() ? 16 : 2 * old.size(), Slot{});
+        m_used = 0;
+        for (const Slot& s : old)
+            if (s.type) add(s.type, s.offset);
+    }
+    const size_t mask = m_slots.size() - 1;
+    size_t i = slotOf(type, mask);
+    while (m_slots[i].type && m_slots[i].type != type) i = (i + 1) & mask;
+    if (!m_slots[i].type) ++m_used;
+    m_slots[i] = {type, offset};
 }
 
 } // namespace engine

@@ -10,6 +10,13 @@
 
 namespace engine {
 
+void GameObject::setName(std::string n)
+{
+    if (n == m_name) return;
+    m_name = std::move(n);
+    ++m_scene->m_objectsVersion;
+}
+
 void GameObject::setTag(std::string t)
 {
     if (t == m_tag) return;
@@ -91,6 +98,7 @@ void GameObject::setActive(bool active)
     if (m_active == active) return;
     const bool was = activeInHierarchy();
     m_active = active;
+    if (active) m_scene->noteStartsDue();
     const bool now = activeInHierarchy();
     if (was == now) return;
     // Hooks follow the change for the whole subtree.
@@ -116,6 +124,7 @@ void GameObject::setParent(GameObject* parent, bool keepWorld)
     if (m_parent) std::erase(m_parent->m_children, this);
     m_parent = parent;
     if (parent) parent->m_children.push_back(this);
+    m_scene->noteStartsDue(); // it may have left a switched-off parent
     if (keepWorld) {
         setPosition(wp);
         setRotation(wr);
@@ -195,9 +204,13 @@ void GameObject::setLocalEulerAngles(Vec3 d) { setLocalRotation(eulerToQuat(d));
 
 glm::mat4 GameObject::localToWorld() const
 {
-    glm::mat4 m = glm::translate(glm::mat4(1), m_localPosition) * glm::mat4_cast(m_localRotation) *
-                  glm::scale(glm::mat4(1), m_localScale);
-    return m_parent ? m_parent->localToWorld() * m : m;
+    if (m_worldVersion != m_poseVersion) {
+        const glm::mat4 m = glm::translate(glm::mat4(1), m_localPosition) * glm::mat4_cast(m_localRotation) *
+                            glm::scale(glm::mat4(1), m_localScale);
+        m_world = m_parent ? m_parent->localToWorld() * m : m;
+        m_worldVersion = m_poseVersion;
+    }
+    return m_world;
 }
 
 glm::mat4 GameObject::worldToLocal() const { return glm::inverse(localToWorld()); }
@@ -209,7 +222,12 @@ Vec3 GameObject::position() const
 
 Quat GameObject::rotation() const
 {
-    return m_parent ? glm::normalize(m_parent->rotation() * m_localRotation) : m_localRotation;
+    if (!m_parent) return m_localRotation;
+    if (m_worldRotationVersion != m_poseVersion) {
+        m_worldRotation = glm::normalize(m_parent->rotation() * m_localRotation);
+        m_worldRotationVersion = m_poseVersion;
+    }
+    return m_worldRotation;
 }
 
 Vec3 GameObject::lossyScale() const

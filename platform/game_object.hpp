@@ -21,7 +21,8 @@ public:
     GameObject& operator=(const GameObject&) = delete;
 
     const std::string& name() const { return m_name; }
-    void setName(std::string n) { m_name = std::move(n); }
+    // The scene's lists of objects by name follow the change.
+    void setName(std::string n);
     const std::string& tag() const { return m_tag; }
     // The scene's lists of objects by tag follow the change.
     void setTag(std::string t);
@@ -121,6 +122,12 @@ private:
     Quat m_localRotation{1, 0, 0, 0};
     Vec3 m_localScale{1};
     uint64_t m_poseVersion = 0;
+    // The world matrix and rotation as of a pose version: asked for many times a frame (every
+    // position of a part walks its parents), they are worked out again only after a move.
+    mutable glm::mat4 m_world{1};
+    mutable Quat m_worldRotation{1, 0, 0, 0};
+    mutable uint64_t m_worldVersion = ~uint64_t(0);
+    mutable uint64_t m_worldRotationVersion = ~uint64_t(0);
     uint64_t m_localStamp = 0;
     uint64_t m_scaleStamp = 0;
     std::vector<std::unique_ptr<Component>> m_components;
@@ -129,6 +136,7 @@ private:
 } // namespace engine
 
 #include "platform/component.hpp"
+#include "platform/component_cast.hpp"
 
 namespace engine {
 
@@ -144,7 +152,7 @@ template <class T> T* GameObject::addComponent()
 template <class T> T* GameObject::getComponent() const
 {
     for (auto& c : m_components)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = componentCast<T>(c.get())) return t;
     return nullptr;
 }
 
@@ -167,7 +175,7 @@ template <class T> std::vector<T*> GameObject::getComponentsInChildren() const
 {
     std::vector<T*> out;
     for (auto& c : m_components)
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = componentCast<T>(c.get())) out.push_back(t);
     for (auto* ch : m_children) {
         auto more = ch->getComponentsInChildren<T>();
         out.insert(out.end(), more.begin(), more.end());

@@ -287,7 +287,8 @@ void Gui::endPass() {
         if (p == m_pointers.end() || p->released) it = m_claims.erase(it);
         else ++it;
     }
-    m_lastRecords = std::move(m_records);
+    // Swapped, not moved: the next pass records into storage that already has room.
+    m_lastRecords.swap(m_records);
     m_records.clear();
 }
 

@@ -11,6 +11,7 @@
 
 #include "platform/engine.hpp"
 #include "platform/game_object.hpp"
+#include "platform/gui.hpp"
 #include "platform/mesh.hpp"
 #include "platform/resources.hpp"
 #include "platform/scene.hpp"
@@ -293,8 +294,12 @@ void ParticleSystem::update()
 {
     ParticleEmitter& e = emitter();
     const float dt = gameTime().deltaTime;
-    e.setPose(gameObject().position(), gameObject().rotation());
-    e.update(dt);
+    // A headless run that draws nothing (no window, no screenshot) shows no sparks: they are not
+    // born or moved. Nothing but the drawing reads them, and each system's numbers are its own.
+    if (Engine* en = scene().engine(); !en || en->gui().drawing()) {
+        e.setPose(gameObject().position(), gameObject().rotation());
+        e.update(dt);
+    }
     if (e.isPlaying() && !m_loop) {
         m_playedFor += dt;
         if (m_playedFor >= m_duration) e.stop();

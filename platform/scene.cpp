@@ -1,6 +1,7 @@
 #include "platform/scene.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 
 #include "platform/component.hpp"
@@ -9,6 +10,12 @@
 namespace engine {
 
 Scene::~Scene() { clearAll(); }
+
+size_t Scene::nextTypeNumber()
+{
+    static std::atomic<size_t> next{0};
+    return next++;
+}
 
 GameObject* Scene::createObject(std::string name, GameObject* parent)
 {
@@ -24,6 +31,7 @@ void Scene::registerComponent(Component* c)
     c->m_order = m_nextOrder++;
     m_components.push_back(c);
     m_unstarted.push_back(c);
+    m_startsDue = true;
     ++m_componentsVersion;
 }
 
@@ -46,6 +54,7 @@ void Scene::wake(GameObject* root)
     std::vector<GameObject*> subtree;
     collectSubtree(root, subtree);
     for (auto* o : subtree) o->m_live = true;
+    m_startsDue = true;
     // Awake everything first, so every awake sees its neighbours created; then onEnable.
     // An object switched on again gives onEnable to the components that woke long ago, too.
     std::vector<Component*> woken;
@@ -98,9 +107,23 @@ bool Scene::keptOnLoad(const GameObject* obj) const
 
 GameObject* Scene::find(std::string_view name) const
 {
-    for (auto& o : m_objects)
-        if (!o->m_destroyRequested && o->m_name == name && o->activeInHierarchy()) return o.get();
+    for (GameObject* o : named(name))
+        if (!o->m_destroyRequested && o->activeInHierarchy()) return o;
     return nullptr;
+}
+
+const std::vector<GameObject*>& Scene::named(std::string_view name) const
+{
+    auto it = m_byName.find(name);
+    if (it == m_byName.end()) it = m_byName.emplace(std::string(name), TagList{}).first;
+    TagList& t = it->second;
+    if (t.version != m_objectsVersion) {
+        t.list.clear();
+        for (auto& o : m_objects)
+            if (o->m_name == name) t.list.push_back(o.get());
+        t.version = m_objectsVersion;
+    }
+    return t.list;
 }
 
 const std::vector<GameObject*>& Scene::tagged(std::string_view tag) const
@@ -126,8 +149,11 @@ GameObject* Scene::findWithTag(std::string_view tag) const
 
 std::vector<GameObject*> Scene::findAllWithTag(std::string_view tag) const
 {
+    // The bots ask for each other many times a frame: one allocation, not one per doubling.
+    const std::vector<GameObject*>& list = tagged(tag);
     std::vector<GameObject*> out;
-    for (GameObject* o : tagged(tag))
+    out.reserve(list.size());
+    for (GameObject* o : list)
         if (!o->m_destroyRequested && o->activeInHierarchy()) out.push_back(o);
     return out;
 }
@@ -155,6 +181,10 @@ int hookIndex(HookBits hook) { return std::countr_zero(unsigned(hook)); }
 void Scene::runStarts()
 {
     // Components created by a start wait for the next round, as those of any other pass do.
+    // Those still waiting on a switched-off object or a switched-off self are looked at again
+    // only after something may have changed that (several thousand on a map, three times a frame).
+    if (!m_startsDue) return;
+    m_startsDue = false;
     const uint64_t limit = m_nextOrder;
     uint64_t erasures = m_erasures;
     bool started = false;

@@ -52,6 +52,10 @@ public:
 
     // --- the engine's passes -------------------------------------------------------------
     void runStarts();
+    // Something may have become ready to start (a component came, woke or was switched on, an
+    // object was switched on or moved under another): the next runStarts looks through the
+    // components still waiting, which it otherwise skips.
+    void noteStartsDue() { m_startsDue = true; }
     // Calls one hook (kHookUpdate, kHookFixedUpdate, kHookLateUpdate or kHookOnGUI) on every live
     // component whose type has it, in creation order; components made during the pass wait.
     void runPass(HookBits hook);
@@ -94,7 +98,16 @@ private:
     uint64_t m_hookListsVersion = 0;
     // Components not started yet, in creation order (some wait for their object to be switched on).
     std::vector<Component*> m_unstarted;
-    mutable std::unordered_map<std::type_index, TypeList> m_byType;
+    bool m_startsDue = false;
+    // By each type's own number (typeNumber), so finding a type's list hashes no type name; the
+    // lists sit apart so that a list handed out stays put while another type's list is made.
+    mutable std::vector<std::unique_ptr<TypeList>> m_byType;
+    static size_t nextTypeNumber();
+    template <class T> static size_t typeNumber()
+    {
+        static const size_t n = nextTypeNumber();
+        return n;
+    }
     // The objects with a tag, in creation order, live or not: kept until an object comes, goes or
     // changes its tag, so the bots asking for each other every frame do not read the whole map.
     struct TagList {
@@ -105,6 +118,9 @@ private:
     uint64_t m_poseClock = 0; // the clock of the objects' local and scale stamps
     mutable std::map<std::string, TagList, std::less<>> m_byTag;
     const std::vector<GameObject*>& tagged(std::string_view tag) const;
+    // The same by name: the camera rig and the reactor are looked up by name many times a frame.
+    mutable std::map<std::string, TagList, std::less<>> m_byName;
+    const std::vector<GameObject*>& named(std::string_view name) const;
     std::vector<std::pair<GameObject*, float>> m_pendingObjectDestroys;
     std::vector<Component*> m_pendingComponentDestroys;
     std::vector<GameObject*> m_kept;
@@ -112,11 +128,14 @@ private:
 
 template <class T> const std::vector<Component*>& Scene::componentsOfType() const
 {
-    TypeList& t = m_byType[std::type_index(typeid(T))];
+    const size_t n = typeNumber<T>();
+    if (n >= m_byType.size()) m_byType.resize(n + 1);
+    if (!m_byType[n]) m_byType[n] = std::make_unique<TypeList>();
+    TypeList& t = *m_byType[n];
     if (t.version != m_componentsVersion) {
         t.list.clear();
         for (auto* c : m_components)
-            if (dynamic_cast<T*>(c)) t.list.push_back(c);
+            if (componentCast<T>(c)) t.list.push_back(c);
         t.version = m_componentsVersion;
     }
     return t.list;
@@ -125,7 +144,7 @@ template <class T> const std::vector<Component*>& Scene::componentsOfType() cons
 template <class T> T* Scene::findObjectOfType() const
 {
     for (auto* c : componentsOfType<T>())
-        if (auto* t = dynamic_cast<T*>(c); t && c->isActiveAndEnabled()) return t;
+        if (auto* t = componentCast<T>(c); t && c->isActiveAndEnabled()) return t;
     return nullptr;
 }
 
@@ -133,7 +152,7 @@ template <class T> std::vector<T*> Scene::findObjectsOfType() const
 {
     std::vector<T*> out;
     for (auto* c : componentsOfType<T>())
-        if (auto* t = dynamic_cast<T*>(c); t && c->gameObject().activeInHierarchy()) out.push_back(t);
+        if (auto* t = componentCast<T>(c); t && c->gameObject().activeInHierarchy()) out.push_back(t);
     return out;
 }
 

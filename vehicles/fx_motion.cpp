@@ -49,7 +49,7 @@ void FX_tank_track::fixedUpdate()
     if (!root) return;
     const TrackDriver* driver = nullptr;
     for (const auto& c : root->components())
-        if ((driver = dynamic_cast<const TrackDriver*>(c.get()))) break;
+        if ((driver = engine::componentCast<const TrackDriver>(c.get()))) break;
     if (!driver) return;
     advancement = trackAdvance(advancement, driver->trackDrive(), player, left);
     if (auto* r = gameObject().getComponent<engine::MeshRenderer>()) r->material().textureOffset = {advancement, 0};

@@ -3,9 +3,14 @@
 #include "assets/sound_synth.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "platform/build_cache.hpp"
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <memory>
 #include <map>
 #include <set>
 
@@ -129,3 +134,25 @@ TEST(SoundSynth, SixDistinctGuns) {
 }
 
 } // namespace
+
+// A simulated battle is a process of its own: its sounds come from the files an earlier run of
+// the same build kept, and must be the sounds as made, to the sample.
+TEST(SoundSynth, ASoundKeptInTheCacheFolderComesBackAsMade) {
+    const auto dir = std::filesystem::temp_directory_path() / ("zolt-sound-cache-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    for (const char* name : {"sfx/explosion", "music/reward"}) {
+        SCOPED_TRACE(name);
+        engine::BuildCache first(dir);
+        ASSERT_NE(cachedClip(name, first), nullptr);
+        EXPECT_EQ(first.counts().filesWritten, 1);
+        engine::BuildCache later(dir); // the next run
+        const auto kept = cachedClip(name, later);
+        ASSERT_NE(kept, nullptr);
+        EXPECT_EQ(later.counts().fileHits, 1);
+        EXPECT_EQ(kept->name, name);
+        EXPECT_EQ(kept->sampleRate, allClips().at(name)->sampleRate);
+        EXPECT_EQ(kept->samples, allClips().at(name)->samples);
+    }
+    EXPECT_EQ(cachedClip("sfx/nothing", *std::make_unique<engine::BuildCache>(dir)), nullptr);
+    std::filesystem::remove_all(dir);
+}
