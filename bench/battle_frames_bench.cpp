@@ -8,7 +8,8 @@
 // Counters (milliseconds): the median, 95th percentile and longest battle frame, the frames over
 // 33 ms, the longest frame behind the cover, the median share of the 3D world and of the GUI, and
 // the median CPU time a frame takes over all the process's threads, and the game thread's longest
-// frame in CPU time (what a stall of our own costs, whatever else the machine runs). ZOLT_BENCH_LOG=1
+// frame in CPU time (what a stall of our own costs, whatever else the machine runs), its median
+// frame, and its median CPU time in the world's and the GUI's draw calls. ZOLT_BENCH_LOG=1
 // names each frame over 33 ms or with more than 12 ms on the game thread, with the objects it made.
 //
 // BM_BattleSplit* play the same minute and, every 30th frame, draw the world again with each kind
@@ -154,7 +155,7 @@ void battleMinute(benchmark::State& state, const char* scene, bool split = false
             // Through the cover into the battle.
             for (int i = 0; i < 600 && e.sceneName() != scene; ++i) frame();
             if (e.sceneName() != scene) return state.SkipWithError("the battle never loaded");
-            std::vector<double> battle, world, gui, cpu, game;
+            std::vector<double> battle, world, gui, cpu, game, worldSubmit, guiSubmit;
             Split parts;
             const bool log = std::getenv("ZOLT_BENCH_LOG") != nullptr;
             double coveredMax = 0;
@@ -186,6 +187,8 @@ void battleMinute(benchmark::State& state, const char* scene, bool split = false
                 gui.push_back(view->guiMs);
                 cpu.push_back(processCpuMs() - cpu0);
                 game.push_back(gameMs);
+                worldSubmit.push_back(view->worldSubmitMs);
+                guiSubmit.push_back(view->guiSubmitMs);
                 if (split && battle.size() % 30 == 0) splitFrame(e, gl, parts);
             }
             state.counters["median_ms"] = percentile(battle, 0.5);
@@ -200,6 +203,9 @@ void battleMinute(benchmark::State& state, const char* scene, bool split = false
             state.counters["gui_median_ms"] = percentile(gui, 0.5);
             state.counters["cpu_median_ms"] = percentile(cpu, 0.5);
             state.counters["game_thread_max_ms"] = game.empty() ? 0 : *std::max_element(game.begin(), game.end());
+            state.counters["game_thread_median_ms"] = percentile(game, 0.5);
+            state.counters["world_submit_ms"] = percentile(worldSubmit, 0.5);
+            state.counters["gui_submit_ms"] = percentile(guiSubmit, 0.5);
             state.counters["meshes"] = double(gl.lastItems());
             if (split) {
                 state.counters["split_all_ms"] = percentile(parts.all, 0.5);
