@@ -16,7 +16,7 @@
 // of object left out in turn (ground, cliffs and cover, far hills, far floor, vehicles, effects,
 // the rest), each to its last pixel: what leaving a kind out saves is what that kind costs in the
 // frame, hidden pixels and the depth test against the others included. Its draws and triangles
-// are what the renderer sent to GL after culling.
+// are what the renderer sent to GL after culling, its submit time the game thread's share.
 #include <benchmark/benchmark.h>
 
 #include <epoxy/gl.h>
@@ -79,7 +79,7 @@ Kind kindOf(const engine::Component& c)
 }
 
 struct Split {
-    std::vector<double> ms[kKinds], draws[kKinds], triangles[kKinds], all, sky;
+    std::vector<double> ms[kKinds], submit[kKinds], draws[kKinds], triangles[kKinds], all, sky;
 };
 
 // The world drawn whole, then with each kind left out, then with nothing but the sky.
@@ -88,9 +88,12 @@ void splitFrame(engine::Engine& e, engine::GlView& gl, Split& out)
     std::vector<engine::Renderer*> byKind[kKinds];
     for (engine::Component* c : e.scene().components())
         if (auto* r = dynamic_cast<engine::Renderer*>(c); r && r->isActiveAndEnabled()) byKind[kindOf(*r)].push_back(r);
+    double submitted = 0; // the game thread's CPU time in the last draw's calls, before the glFinish
     auto draw = [&] {
         const auto t = Clock::now();
+        const double own = threadCpuMs();
         gl.renderWorld(e.scene(), 1280, 720);
+        submitted = threadCpuMs() - own;
         glFinish();
         return msSince(t);
     };
@@ -98,7 +101,7 @@ void splitFrame(engine::Engine& e, engine::GlView& gl, Split& out)
         for (engine::Renderer* r : byKind[kind]) r->setEnabled(on);
     };
     draw(); // the frame's own drawing left the caches in another state
-    const double all = draw();
+    const double all = draw(), allSubmitted = submitted;
     const engine::Renderer3D::FrameStats whole = gl.lastDrawn();
     out.all.push_back(all);
     for (int k = 0; k < kKinds; ++k) {
@@ -107,6 +110,7 @@ void splitFrame(engine::Engine& e, engine::GlView& gl, Split& out)
         const engine::Renderer3D::FrameStats rest = gl.lastDrawn();
         show(k, true);
         out.ms[k].push_back(all - without);
+        out.submit[k].push_back(allSubmitted - submitted);
         out.draws[k].push_back(double(whole.draws - rest.draws));
         out.triangles[k].push_back(double(whole.triangles - rest.triangles));
     }
@@ -213,6 +217,7 @@ void battleMinute(benchmark::State& state, const char* scene, bool split = false
                 for (int k = 0; k < kKinds; ++k) {
                     const std::string name = kKindNames[k];
                     state.counters[name + "_ms"] = percentile(parts.ms[k], 0.5);
+                    state.counters[name + "_submit_ms"] = percentile(parts.submit[k], 0.5);
                     state.counters[name + "_draws"] = percentile(parts.draws[k], 0.5);
                     state.counters[name + "_tris"] = percentile(parts.triangles[k], 0.5);
                 }
