@@ -1,6 +1,7 @@
 // Sections: shader sources · GPU resources (meshes, textures) · set-up · frame · sprites · projection maths
 #include "renderer3d.hpp"
 
+#include "draw_runs.hpp"
 #include "gl_shader.hpp"
 #include "gl_texture.hpp"
 #include "texture.hpp"
@@ -485,8 +486,15 @@ void Renderer3D::render(const Camera& camera, int width, int height, const std::
         opaque.emplace_back(glm::length(centre - camera.position) + worldRadius(item), &item);
     }
     std::stable_sort(opaque.begin(), opaque.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& entry : opaque)
-        drawItem(*entry.second);
+    // The picture stands for the whole state: a surface with none has the plain program.
+    std::vector<DrawPlace> places(opaque.size());
+    for (size_t i = 0; i < opaque.size(); ++i) {
+        const DrawItem& item = *opaque[i].second;
+        places[i] = {item.material.texture.get(), Vec3(item.model * glm::vec4(item.mesh->gpu.get()->centre, 1.0f)),
+                     worldRadius(item)};
+    }
+    for (const size_t i : drawRuns(places))
+        drawItem(*opaque[i].second);
 
     if (!m_transparent.empty()) {
         // Far to near by the distance to each item's centre, so nearer glass covers farther glass.
