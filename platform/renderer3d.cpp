@@ -255,7 +255,7 @@ unsigned Renderer3D::textureFor(const std::shared_ptr<Texture>& texture)
         glGenTextures(1, &entry.id);
     entry.owner = texture;
     entry.version = texture->version();
-    glBindTexture(GL_TEXTURE_2D, entry.id);
+    glBindTexture(GL_TEXTURE_2D, m_boundTexture = entry.id);
     uploadTexturePixels(*texture, false);
     // The smaller pictures are made here, not by glGenerateMipmap: software GL builds a shader of
     // its own for that at its first use, a fifth of a second of the start-up. A picture kept as
@@ -446,6 +446,7 @@ void Renderer3D::render(const Camera& camera, int width, int height, const std::
     }
     m_currentProgram = &m_meshProgram; // the last one bound above
     glActiveTexture(GL_TEXTURE0);
+    m_boundTexture = 0; // the GUI pass binds its own between frames
 
     // Only what the camera can see is drawn (a sphere round each mesh against the six sides of
     // the view), opaque surfaces near to far, so the depth test spares the pixels hidden behind them.
@@ -541,7 +542,11 @@ void Renderer3D::drawItem(const DrawItem& item)
     glUniform1f(loc[uAlpha], m.color.a);
     glUniform3f(loc[uEmission], m.emission.r, m.emission.g, m.emission.b);
     glUniform1i(loc[uUnlit], m.unlit ? 1 : 0);
-    if (m.texture) glBindTexture(GL_TEXTURE_2D, textureFor(m.texture));
+    // Binding the picture already bound still costs software GL a check of the sampler state.
+    if (m.texture) {
+        const unsigned id = textureFor(m.texture);
+        if (id != m_boundTexture) glBindTexture(GL_TEXTURE_2D, m_boundTexture = id);
+    }
     glBindVertexArray(gpu.vao);
     glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
     ++m_stats.draws;
