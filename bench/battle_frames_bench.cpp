@@ -8,14 +8,15 @@
 // Counters (milliseconds): the median, 95th percentile and longest battle frame, the frames over
 // 33 ms, the longest frame behind the cover, the median share of the 3D world and of the GUI, and
 // the median CPU time a frame takes over all the process's threads, and the game thread's longest
-// frame in CPU time (what a stall of our own costs, whatever else the machine runs). ZOLT_BENCH_LOG=1
+// frame in CPU time (what a stall of our own costs, whatever else the machine runs), its median
+// frame, and its median CPU time in the world's and the GUI's draw calls. ZOLT_BENCH_LOG=1
 // names each frame over 33 ms or with more than 12 ms on the game thread, with the objects it made.
 //
 // BM_BattleSplit* play the same minute and, every 30th frame, draw the world again with each kind
 // of object left out in turn (ground, cliffs and cover, far hills, far floor, vehicles, effects,
 // the rest), each to its last pixel: what leaving a kind out saves is what that kind costs in the
 // frame, hidden pixels and the depth test against the others included. Its draws and triangles
-// are what the renderer sent to GL after culling.
+// are what the renderer sent to GL after culling, its submit time the game thread's share.
 //
 // BM_BattleDeaths* play the same minute but destroy the player's vehicle 3 s after each respawn,
 // and count apart the frames while it is dead: the camera rests at the wreck and looks into its
@@ -83,7 +84,7 @@ Kind kindOf(const engine::Component& c)
 }
 
 struct Split {
-    std::vector<double> ms[kKinds], draws[kKinds], triangles[kKinds], all, sky;
+    std::vector<double> ms[kKinds], submit[kKinds], draws[kKinds], triangles[kKinds], all, sky;
 };
 
 // The world drawn whole, then with each kind left out, then with nothing but the sky.
@@ -92,9 +93,12 @@ void splitFrame(engine::Engine& e, engine::GlView& gl, Split& out)
     std::vector<engine::Renderer*> byKind[kKinds];
     for (engine::Component* c : e.scene().components())
         if (auto* r = dynamic_cast<engine::Renderer*>(c); r && r->isActiveAndEnabled()) byKind[kindOf(*r)].push_back(r);
+    double submitted = 0; // the game thread's CPU time in the last draw's calls, before the glFinish
     auto draw = [&] {
         const auto t = Clock::now();
+        const double own = threadCpuMs();
         gl.renderWorld(e.scene(), 1280, 720);
+        submitted = threadCpuMs() - own;
         glFinish();
         return msSince(t);
     };
@@ -102,7 +106,7 @@ void splitFrame(engine::Engine& e, engine::GlView& gl, Split& out)
         for (engine::Renderer* r : byKind[kind]) r->setEnabled(on);
     };
     draw(); // the frame's own drawing left the caches in another state
-    const double all = draw();
+    const double all = draw(), allSubmitted = submitted;
     const engine::Renderer3D::FrameStats whole = gl.lastDrawn();
     out.all.push_back(all);
     for (int k = 0; k < kKinds; ++k) {
@@ -111,6 +115,7 @@ void splitFrame(engine::Engine& e, engine::GlView& gl, Split& out)
         const engine::Renderer3D::FrameStats rest = gl.lastDrawn();
         show(k, true);
         out.ms[k].push_back(all - without);
+        out.submit[k].push_back(allSubmitted - submitted);
         out.draws[k].push_back(double(whole.draws - rest.draws));
         out.triangles[k].push_back(double(whole.triangles - rest.triangles));
     }
@@ -162,7 +167,7 @@ void battleMinute(benchmark::State& state, const char* scene, Run run = Run::Min
             // Through the cover into the battle.
             for (int i = 0; i < 600 && e.sceneName() != scene; ++i) frame();
             if (e.sceneName() != scene) return state.SkipWithError("the battle never loaded");
-            std::vector<double> battle, world, gui, cpu, game, dead;
+            std::vector<double> battle, world, gui, cpu, game, dead, worldSubmit, guiSubmit;
             Split parts;
             int deaths = 0;
             bool killed = false;
@@ -197,6 +202,8 @@ void battleMinute(benchmark::State& state, const char* scene, Run run = Run::Min
                 gui.push_back(view->guiMs);
                 cpu.push_back(processCpuMs() - cpu0);
                 game.push_back(gameMs);
+                worldSubmit.push_back(view->worldSubmitMs);
+                guiSubmit.push_back(view->guiSubmitMs);
                 if (split && battle.size() % 30 == 0) splitFrame(e, gl, parts);
                 if (run != Run::Deaths) continue;
                 // The battle's first seconds have no player's vehicle yet: only the deaths the
@@ -228,6 +235,9 @@ void battleMinute(benchmark::State& state, const char* scene, Run run = Run::Min
             state.counters["gui_median_ms"] = percentile(gui, 0.5);
             state.counters["cpu_median_ms"] = percentile(cpu, 0.5);
             state.counters["game_thread_max_ms"] = game.empty() ? 0 : *std::max_element(game.begin(), game.end());
+            state.counters["game_thread_median_ms"] = percentile(game, 0.5);
+            state.counters["world_submit_ms"] = percentile(worldSubmit, 0.5);
+            state.counters["gui_submit_ms"] = percentile(guiSubmit, 0.5);
             state.counters["meshes"] = double(gl.lastItems());
             if (run == Run::Deaths) {
                 state.counters["deaths"] = deaths;
@@ -244,6 +254,7 @@ void battleMinute(benchmark::State& state, const char* scene, Run run = Run::Min
                 for (int k = 0; k < kKinds; ++k) {
                     const std::string name = kKindNames[k];
                     state.counters[name + "_ms"] = percentile(parts.ms[k], 0.5);
+                    state.counters[name + "_submit_ms"] = percentile(parts.submit[k], 0.5);
                     state.counters[name + "_draws"] = percentile(parts.draws[k], 0.5);
                     state.counters[name + "_tris"] = percentile(parts.triangles[k], 0.5);
                 }

@@ -49,26 +49,29 @@ inline double median(std::vector<double> v) { return percentile(std::move(v), 0.
 
 // The game's view, with the world and the GUI each timed to the end of their pixels, on the wall
 // clock and in CPU time over all threads. The glFinish between them is the benchmark's own: the
-// game never waits for its pixels mid-frame.
+// game never waits for its pixels mid-frame. The submit times are the game thread's own CPU time
+// in the draw calls, up to the glFinish: software GL shades the vertices and sorts the triangles
+// into screen tiles there, while its rasteriser threads wait for the frame.
 struct TimedView : engine::View {
     engine::GlView* view = nullptr;
-    double worldMs = 0, guiMs = 0, worldCpuMs = 0, guiCpuMs = 0;
+    double worldMs = 0, guiMs = 0, worldCpuMs = 0, guiCpuMs = 0, worldSubmitMs = 0, guiSubmitMs = 0;
 
     void renderWorld(engine::Scene& s, int w, int h) override
     {
-        timed([&] { view->renderWorld(s, w, h); }, worldMs, worldCpuMs);
+        timed([&] { view->renderWorld(s, w, h); }, worldMs, worldCpuMs, worldSubmitMs);
     }
     void renderGui(engine::Gui& g, int w, int h) override
     {
-        timed([&] { view->renderGui(g, w, h); }, guiMs, guiCpuMs);
+        timed([&] { view->renderGui(g, w, h); }, guiMs, guiCpuMs, guiSubmitMs);
     }
 
 private:
-    template <class Draw> static void timed(Draw draw, double& wallMs, double& cpuMs)
+    template <class Draw> static void timed(Draw draw, double& wallMs, double& cpuMs, double& submitMs)
     {
         const auto t = Clock::now();
-        const double cpu = processCpuMs();
+        const double cpu = processCpuMs(), own = threadCpuMs();
         draw();
+        submitMs = threadCpuMs() - own;
         glFinish();
         wallMs = msSince(t);
         cpuMs = processCpuMs() - cpu;

@@ -1,6 +1,7 @@
 // Sections: shader sources · GPU resources (meshes, textures) · set-up · frame · sprites · projection maths
 #include "renderer3d.hpp"
 
+#include "draw_runs.hpp"
 #include "gl_shader.hpp"
 #include "gl_texture.hpp"
 #include "sprite_fade.hpp"
@@ -255,7 +256,7 @@ unsigned Renderer3D::textureFor(const std::shared_ptr<Texture>& texture)
         glGenTextures(1, &entry.id);
     entry.owner = texture;
     entry.version = texture->version();
-    glBindTexture(GL_TEXTURE_2D, entry.id);
+    glBindTexture(GL_TEXTURE_2D, m_boundTexture = entry.id);
     uploadTexturePixels(*texture, false);
     // The smaller pictures are made here, not by glGenerateMipmap: software GL builds a shader of
     // its own for that at its first use, a fifth of a second of the start-up. A picture kept as
@@ -446,6 +447,7 @@ void Renderer3D::render(const Camera& camera, int width, int height, const std::
     }
     m_currentProgram = &m_meshProgram; // the last one bound above
     glActiveTexture(GL_TEXTURE0);
+    m_boundTexture = 0; // the GUI pass binds its own between frames
 
     // Only what the camera can see is drawn (a sphere round each mesh against the six sides of
     // the view), opaque surfaces near to far, so the depth test spares the pixels hidden behind them.
@@ -486,8 +488,15 @@ void Renderer3D::render(const Camera& camera, int width, int height, const std::
         opaque.emplace_back(glm::length(centre - camera.position) + worldRadius(item), &item);
     }
     std::stable_sort(opaque.begin(), opaque.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& entry : opaque)
-        drawItem(*entry.second);
+    // The picture stands for the whole state: a surface with none has the plain program.
+    std::vector<DrawPlace> places(opaque.size());
+    for (size_t i = 0; i < opaque.size(); ++i) {
+        const DrawItem& item = *opaque[i].second;
+        places[i] = {item.material.texture.get(), Vec3(item.model * glm::vec4(item.mesh->gpu.get()->centre, 1.0f)),
+                     worldRadius(item)};
+    }
+    for (const size_t i : drawRuns(places))
+        drawItem(*opaque[i].second);
 
     if (!m_transparent.empty()) {
         // Far to near by the distance to each item's centre, so nearer glass covers farther glass.
@@ -534,7 +543,11 @@ void Renderer3D::drawItem(const DrawItem& item)
     glUniform1f(loc[uAlpha], m.color.a);
     glUniform3f(loc[uEmission], m.emission.r, m.emission.g, m.emission.b);
     glUniform1i(loc[uUnlit], m.unlit ? 1 : 0);
-    if (m.texture) glBindTexture(GL_TEXTURE_2D, textureFor(m.texture));
+    // Binding the picture already bound still costs software GL a check of the sampler state.
+    if (m.texture) {
+        const unsigned id = textureFor(m.texture);
+        if (id != m_boundTexture) glBindTexture(GL_TEXTURE_2D, m_boundTexture = id);
+    }
     glBindVertexArray(gpu.vao);
     glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
     ++m_stats.draws;

@@ -127,6 +127,7 @@ private:
     Program m_meshProgram;        // surfaces with a picture
     Program m_plainMeshProgram;   // surfaces of one colour
     const Program* m_currentProgram = nullptr;
+    unsigned m_boundTexture = 0;  // the picture bound for the meshes in this frame
     Program m_spriteProgram;
     unsigned m_whiteTexture = 0;
     unsigned m_spriteVao = 0, m_spriteVbo = 0;
