@@ -57,6 +57,9 @@ out vec3 vColor;
 #else
 out vec3 vMul;
 out vec3 vAdd;
+#ifdef SEPARATE
+out vec3 vColor; // for the plain surfaces' fragment stage, which shares this one
+#endif
 #endif
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
@@ -95,6 +98,9 @@ void main() {
 #else
     vMul = mul;
     vAdd = offset;
+#ifdef SEPARATE
+    vColor = mul + offset;
+#endif
 #endif
 }
 )";
@@ -103,6 +109,9 @@ const char* kMeshFragment = R"(
 in vec2 vUv;
 in vec3 vMul;
 in vec3 vAdd;
+#ifdef SEPARATE
+in vec3 vColor; // unread: stages of separate programs meet only when they declare the same values
+#endif
 uniform float uAlpha;
 uniform sampler2D uTexture;
 out vec4 fragColor;
@@ -124,17 +133,19 @@ void main() {
 )";
 
 // The same with separate stages: the plain surface shares the pictured surfaces' vertex stage, so
-// software GL builds that stage's machine code once, not once per kind of surface. Its colour then
-// comes as the multiplier and the addition, with no picture to multiply. The inputs are those the
-// vertex stage writes, in its order.
+// software GL builds that stage's machine code once, not once per kind of surface. It declares
+// every output of that stage, as the pictured surfaces' stage does: software GL joins separate
+// stages only when both declare the same values. It reads the one colour alone, so each pixel
+// interpolates three values, as the plain program's do.
 const char* kPlainSeparateFragment = R"(
 in vec2 vUv;
 in vec3 vMul;
 in vec3 vAdd;
+in vec3 vColor;
 uniform float uAlpha;
 out vec4 fragColor;
 void main() {
-    fragColor = vec4(vMul + vAdd, uAlpha);
+    fragColor = vec4(vColor, uAlpha);
 }
 )";
 
@@ -427,8 +438,10 @@ bool Renderer3D::buildSeparateMeshPrograms()
         return false;
     // A driver that cannot build them gets the linked programs; nothing to tell the player.
     std::ostringstream quiet;
-    m_meshVertexStage = buildShaderStage(true, kMeshVertex, "renderer3d", quiet);
-    const unsigned pictured = buildShaderStage(false, kMeshFragment, "renderer3d", quiet);
+    const std::string vertex = std::string("#define SEPARATE 1\n") + kMeshVertex;
+    m_meshVertexStage = buildShaderStage(true, vertex.c_str(), "renderer3d", quiet);
+    const std::string picturedFragment = std::string("#define SEPARATE 1\n") + kMeshFragment;
+    const unsigned pictured = buildShaderStage(false, picturedFragment.c_str(), "renderer3d", quiet);
     const unsigned plain = buildShaderStage(false, kPlainSeparateFragment, "renderer3d", quiet);
     if (!m_meshVertexStage || !pictured || !plain) {
         for (unsigned id : {m_meshVertexStage, pictured, plain})
