@@ -204,14 +204,15 @@ bool fragmentUniform(int slot) { return slot == uAlpha || slot == uTexture; }
 
 } // namespace
 
-// A uniform of a mesh program: with separate stages it lives in the stage's own program and is
-// set there; in a linked program it is set on the program in use.
+// A uniform of the mesh program in use: in a linked program, or in the vertex stage of separate
+// ones (the pipeline's active stage), it is set as usual; a fragment stage's own is set in its
+// program by name, which costs GL a lookup, so the many per-draw ones stay in the vertex stage.
 template <class T>
 void Renderer3D::setUniform(const Program& program, int slot, const T& value)
 {
     const int at = program.locations[size_t(slot)];
-    if (program.pipeline) {
-        const unsigned id = fragmentUniform(slot) ? program.fragment : program.vertex;
+    if (program.pipeline && fragmentUniform(slot)) {
+        const unsigned id = program.fragment;
         if constexpr (std::is_same_v<T, int>) glProgramUniform1i(id, at, value);
         else if constexpr (std::is_same_v<T, float>) glProgramUniform1f(id, at, value);
         else if constexpr (std::is_same_v<T, glm::vec2>) glProgramUniform2fv(id, at, 1, glm::value_ptr(value));
@@ -450,11 +451,11 @@ bool Renderer3D::buildSeparateMeshPrograms()
         return false;
     }
     for (auto [program, fragment] : {std::pair{&m_meshProgram, pictured}, std::pair{&m_plainMeshProgram, plain}}) {
-        program->vertex = m_meshVertexStage;
         program->fragment = fragment;
         glGenProgramPipelines(1, &program->pipeline);
         glUseProgramStages(program->pipeline, GL_VERTEX_SHADER_BIT, m_meshVertexStage);
         glUseProgramStages(program->pipeline, GL_FRAGMENT_SHADER_BIT, fragment);
+        glActiveShaderProgram(program->pipeline, m_meshVertexStage);
         for (size_t slot = 0; slot < kMeshUniformNames.size(); ++slot)
             program->locations.push_back(glGetUniformLocation(
                 fragmentUniform(int(slot)) ? fragment : m_meshVertexStage, kMeshUniformNames[slot]));

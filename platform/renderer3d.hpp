@@ -103,7 +103,7 @@ private:
     struct Program {
         unsigned id = 0;              // a linked program, or 0 for one of separate stages
         unsigned pipeline = 0;        // separate stages: the shared vertex stage and a fragment stage
-        unsigned vertex = 0, fragment = 0;
+        unsigned fragment = 0;        // that fragment stage's program
         std::vector<int> locations;   // indexed by the uniform slots listed in the .cpp
     };
     struct TextureEntry {
