@@ -63,4 +63,27 @@ unsigned buildShaderProgram(const char* vertexBody, const char* fragmentBody, co
     return program;
 }
 
+bool separateStagesAvailable()
+{
+    return epoxy_is_desktop_gl() &&
+           (epoxy_gl_version() >= 41 || epoxy_has_gl_extension("GL_ARB_separate_shader_objects"));
+}
+
+unsigned buildShaderStage(bool vertex, const char* body, const char* who, std::ostream& err)
+{
+    const std::string full = "#version 330 core\n#extension GL_ARB_separate_shader_objects : require\n" + std::string(body);
+    const char* text = full.c_str();
+    const GLuint program = glCreateShaderProgramv(vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER, 1, &text);
+    GLint ok = 0;
+    if (program) glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        if (program) glGetProgramInfoLog(program, sizeof log, nullptr, log);
+        err << who << ": separable " << (vertex ? "vertex" : "fragment") << " stage failed to build: " << log << "\n";
+        if (program) glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
 } // namespace engine

@@ -19,7 +19,10 @@
 #include <cstddef>
 #include <ostream>
 #include <span>
+#include <sstream>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 namespace engine {
 
@@ -56,6 +59,9 @@ out vec3 vColor;
 #else
 out vec3 vMul;
 out vec3 vAdd;
+#ifdef SEPARATE
+out vec3 vColor; // for the plain surfaces' fragment stage, which shares this one
+#endif
 #endif
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
@@ -94,6 +100,9 @@ void main() {
 #else
     vMul = mul;
     vAdd = offset;
+#ifdef SEPARATE
+    vColor = mul + offset;
+#endif
 #endif
 }
 )";
@@ -102,6 +111,9 @@ const char* kMeshFragment = R"(
 in vec2 vUv;
 in vec3 vMul;
 in vec3 vAdd;
+#ifdef SEPARATE
+in vec3 vColor; // unread: stages of separate programs meet only when they declare the same values
+#endif
 uniform float uAlpha;
 uniform sampler2D uTexture;
 out vec4 fragColor;
@@ -114,6 +126,23 @@ void main() {
 // A surface with no picture: the same colour with the texture read left out, which is most of a
 // pixel's cost in software GL.
 const char* kPlainMeshFragment = R"(
+in vec3 vColor;
+uniform float uAlpha;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(vColor, uAlpha);
+}
+)";
+
+// The same with separate stages: the plain surface shares the pictured surfaces' vertex stage, so
+// software GL builds that stage's machine code once, not once per kind of surface. It declares
+// every output of that stage, as the pictured surfaces' stage does: software GL joins separate
+// stages only when both declare the same values. It reads the one colour alone, so each pixel
+// interpolates three values, as the plain program's do.
+const char* kPlainSeparateFragment = R"(
+in vec2 vUv;
+in vec3 vMul;
+in vec3 vAdd;
 in vec3 vColor;
 uniform float uAlpha;
 out vec4 fragColor;
@@ -172,7 +201,48 @@ const std::vector<const char*> kSpriteUniformNames = {"uViewProj", "uCameraPos",
 
 glm::vec3 rgb(Color c) { return {c.r, c.g, c.b}; }
 
+// The fragment stage's own uniforms; every other one is the vertex stage's.
+bool fragmentUniform(int slot) { return slot == uAlpha || slot == uTexture; }
+
 } // namespace
+
+// A uniform of the mesh program in use: in a linked program, or in the vertex stage of separate
+// ones (the pipeline's active stage), it is set as usual; a fragment stage's own is set in its
+// program by name, which costs GL a lookup, so the many per-draw ones stay in the vertex stage.
+template <class T>
+void Renderer3D::setUniform(const Program& program, int slot, const T& value)
+{
+    const int at = program.locations[size_t(slot)];
+    if (program.pipeline && fragmentUniform(slot)) {
+        const unsigned id = program.fragment;
+        if constexpr (std::is_same_v<T, int>) glProgramUniform1i(id, at, value);
+        else if constexpr (std::is_same_v<T, float>) glProgramUniform1f(id, at, value);
+        else if constexpr (std::is_same_v<T, glm::vec2>) glProgramUniform2fv(id, at, 1, glm::value_ptr(value));
+        else if constexpr (std::is_same_v<T, glm::vec3>) glProgramUniform3fv(id, at, 1, glm::value_ptr(value));
+        else if constexpr (std::is_same_v<T, glm::vec4>) glProgramUniform4fv(id, at, 1, glm::value_ptr(value));
+        else if constexpr (std::is_same_v<T, glm::mat3>) glProgramUniformMatrix3fv(id, at, 1, GL_FALSE, glm::value_ptr(value));
+        else glProgramUniformMatrix4fv(id, at, 1, GL_FALSE, glm::value_ptr(value));
+    } else {
+        if constexpr (std::is_same_v<T, int>) glUniform1i(at, value);
+        else if constexpr (std::is_same_v<T, float>) glUniform1f(at, value);
+        else if constexpr (std::is_same_v<T, glm::vec2>) glUniform2fv(at, 1, glm::value_ptr(value));
+        else if constexpr (std::is_same_v<T, glm::vec3>) glUniform3fv(at, 1, glm::value_ptr(value));
+        else if constexpr (std::is_same_v<T, glm::vec4>) glUniform4fv(at, 1, glm::value_ptr(value));
+        else if constexpr (std::is_same_v<T, glm::mat3>) glUniformMatrix3fv(at, 1, GL_FALSE, glm::value_ptr(value));
+        else glUniformMatrix4fv(at, 1, GL_FALSE, glm::value_ptr(value));
+    }
+}
+
+void Renderer3D::useProgram(const Program& program)
+{
+    if (program.pipeline) {
+        glUseProgram(0); // a program in use would hide the pipeline
+        glBindProgramPipeline(program.pipeline);
+    } else {
+        glUseProgram(program.id);
+    }
+    m_currentProgram = &program;
+}
 
 // ---------------------------------------------------------------- GPU resources
 
@@ -324,15 +394,18 @@ bool Renderer3D::init(std::ostream& err)
     // Errors left over from whoever used the context before are not ours.
     while (glGetError() != GL_NO_ERROR) {
     }
-    m_meshProgram.id = buildShaderProgram(kMeshVertex, kMeshFragment, "renderer3d", err);
-    const std::string plainVertex = std::string("#define PLAIN 1\n") + kMeshVertex;
-    m_plainMeshProgram.id = buildShaderProgram(plainVertex.c_str(), kPlainMeshFragment, "renderer3d", err);
+    if (!buildSeparateMeshPrograms()) {
+        m_meshProgram.id = buildShaderProgram(kMeshVertex, kMeshFragment, "renderer3d", err);
+        const std::string plainVertex = std::string("#define PLAIN 1\n") + kMeshVertex;
+        m_plainMeshProgram.id = buildShaderProgram(plainVertex.c_str(), kPlainMeshFragment, "renderer3d", err);
+        for (Program* program : {&m_meshProgram, &m_plainMeshProgram})
+            for (const char* name : kMeshUniformNames)
+                program->locations.push_back(glGetUniformLocation(program->id, name));
+    }
     m_spriteProgram.id = buildShaderProgram(kSpriteVertex, kSpriteFragment, "renderer3d", err);
-    if (!m_meshProgram.id || !m_plainMeshProgram.id || !m_spriteProgram.id)
+    if (!(m_meshProgram.id || m_meshProgram.pipeline) || !(m_plainMeshProgram.id || m_plainMeshProgram.pipeline) ||
+        !m_spriteProgram.id)
         return false;
-    for (Program* program : {&m_meshProgram, &m_plainMeshProgram})
-        for (const char* name : kMeshUniformNames)
-            program->locations.push_back(glGetUniformLocation(program->id, name));
     for (const char* name : kSpriteUniformNames)
         m_spriteProgram.locations.push_back(glGetUniformLocation(m_spriteProgram.id, name));
 
@@ -362,19 +435,50 @@ bool Renderer3D::init(std::ostream& err)
     return true;
 }
 
+bool Renderer3D::buildSeparateMeshPrograms()
+{
+    if (!separateStagesAvailable())
+        return false;
+    // A driver that cannot build them gets the linked programs; nothing to tell the player.
+    std::ostringstream quiet;
+    const std::string vertex = std::string("#define SEPARATE 1\n") + kMeshVertex;
+    m_meshVertexStage = buildShaderStage(true, vertex.c_str(), "renderer3d", quiet);
+    const std::string picturedFragment = std::string("#define SEPARATE 1\n") + kMeshFragment;
+    const unsigned pictured = buildShaderStage(false, picturedFragment.c_str(), "renderer3d", quiet);
+    const unsigned plain = buildShaderStage(false, kPlainSeparateFragment, "renderer3d", quiet);
+    if (!m_meshVertexStage || !pictured || !plain) {
+        for (unsigned id : {m_meshVertexStage, pictured, plain})
+            if (id) glDeleteProgram(id);
+        m_meshVertexStage = 0;
+        return false;
+    }
+    for (auto [program, fragment] : {std::pair{&m_meshProgram, pictured}, std::pair{&m_plainMeshProgram, plain}}) {
+        program->fragment = fragment;
+        glGenProgramPipelines(1, &program->pipeline);
+        glUseProgramStages(program->pipeline, GL_VERTEX_SHADER_BIT, m_meshVertexStage);
+        glUseProgramStages(program->pipeline, GL_FRAGMENT_SHADER_BIT, fragment);
+        glActiveShaderProgram(program->pipeline, m_meshVertexStage);
+        for (size_t slot = 0; slot < kMeshUniformNames.size(); ++slot)
+            program->locations.push_back(glGetUniformLocation(
+                fragmentUniform(int(slot)) ? fragment : m_meshVertexStage, kMeshUniformNames[slot]));
+    }
+    return true;
+}
+
 void Renderer3D::prepareShaders()
 {
-    // One small frame with every kind of surface: plain and pictured, solid and see-through, a
-    // ribbon and a sprite.
+    // One small frame with every kind of surface the game draws: plain and pictured solids, a
+    // plain see-through one (the shield), a ribbon and a sprite. No pictured surface of the game is
+    // see-through, so that variant, a tenth of a second or more to build, is left to a first use.
     const Mesh box = Mesh::box({1, 1, 1});
     auto picture = std::make_shared<Texture>(4, 4, Color{1, 1, 1, 1});
-    std::vector<DrawItem> items(4);
+    std::vector<DrawItem> items(3);
     for (size_t i = 0; i < items.size(); ++i) {
         items[i].mesh = &box;
         items[i].model = glm::translate(glm::mat4(1.0f), Vec3{0, 0, 3});
-        if (i % 2) items[i].material.texture = picture;
-        if (i >= 2) items[i].material.color.a = 0.5f;
     }
+    items[1].material.texture = picture;
+    items[2].material.color.a = 0.5f;
     const std::vector<Line> lines = {Line{{0, 0, 3}, {0, 1, 3}, 0.1f, 0.1f, Color{1, 1, 1, 0.5f}}};
     const std::vector<Particle> particles = {Particle{{0, 0, 3}, 0.5f, Color{1, 1, 1, 0.5f}}};
     Fog fog;
@@ -393,8 +497,12 @@ Renderer3D::~Renderer3D()
     if (m_whiteTexture) glDeleteTextures(1, &m_whiteTexture);
     if (m_spriteVbo) glDeleteBuffers(1, &m_spriteVbo);
     if (m_spriteVao) glDeleteVertexArrays(1, &m_spriteVao);
-    if (m_meshProgram.id) glDeleteProgram(m_meshProgram.id);
-    if (m_plainMeshProgram.id) glDeleteProgram(m_plainMeshProgram.id);
+    for (const Program* program : {&m_meshProgram, &m_plainMeshProgram}) {
+        if (program->id) glDeleteProgram(program->id);
+        if (program->pipeline) glDeleteProgramPipelines(1, &program->pipeline);
+        if (program->fragment) glDeleteProgram(program->fragment);
+    }
+    if (m_meshVertexStage) glDeleteProgram(m_meshVertexStage);
     if (m_spriteProgram.id) glDeleteProgram(m_spriteProgram.id);
 }
 
@@ -432,20 +540,19 @@ void Renderer3D::render(const Camera& camera, int width, int height, const std::
     const glm::vec3 ambient = rgb(light.ambient);
     const glm::vec3 fogColor = rgb(fog.color);
     for (const Program* program : {&m_plainMeshProgram, &m_meshProgram}) {
-        const std::vector<int>& loc = program->locations;
-        glUseProgram(program->id);
-        glUniformMatrix4fv(loc[uViewProj], 1, GL_FALSE, glm::value_ptr(viewProj));
-        glUniform3fv(loc[uLightDir], 1, glm::value_ptr(lightDir));
-        glUniform3fv(loc[uLightColor], 1, glm::value_ptr(lightColor));
-        glUniform3fv(loc[uAmbient], 1, glm::value_ptr(ambient));
-        glUniform3fv(loc[uCameraPos], 1, glm::value_ptr(camera.position));
-        glUniform1i(loc[uFogOn], fog.enabled ? 1 : 0);
-        glUniform3fv(loc[uFogColor], 1, glm::value_ptr(fogColor));
-        glUniform1f(loc[uFogStart], fog.start);
-        glUniform1f(loc[uFogEnd], fog.end);
-        glUniform1i(loc[uTexture], 0);
+        const Program& p = *program;
+        useProgram(p);
+        setUniform(p, uViewProj, viewProj);
+        setUniform(p, uLightDir, lightDir);
+        setUniform(p, uLightColor, lightColor);
+        setUniform(p, uAmbient, ambient);
+        setUniform(p, uCameraPos, camera.position);
+        setUniform(p, uFogOn, fog.enabled ? 1 : 0);
+        setUniform(p, uFogColor, fogColor);
+        setUniform(p, uFogStart, fog.start);
+        setUniform(p, uFogEnd, fog.end);
+        setUniform(p, uTexture, 0);
     }
-    m_currentProgram = &m_meshProgram; // the last one bound above
     glActiveTexture(GL_TEXTURE0);
     m_boundTexture = 0; // the GUI pass binds its own between frames
 
@@ -521,28 +628,25 @@ void Renderer3D::render(const Camera& camera, int width, int height, const std::
     glDisable(GL_BLEND);
     glBindVertexArray(0);
     glUseProgram(0);
+    if (m_meshProgram.pipeline) glBindProgramPipeline(0);
 }
 
 void Renderer3D::drawItem(const DrawItem& item)
 {
     const Material& m = item.material;
-    const Program* program = m.texture ? &m_meshProgram : &m_plainMeshProgram;
-    if (program != m_currentProgram) {
-        glUseProgram(program->id);
-        m_currentProgram = program;
-    }
-    const std::vector<int>& loc = program->locations;
+    const Program& program = m.texture ? m_meshProgram : m_plainMeshProgram;
+    if (&program != m_currentProgram) useProgram(program);
     uploadMesh(*item.mesh);
     const MeshGpu& gpu = *item.mesh->gpu.get();
     const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(item.model));
-    glUniformMatrix4fv(loc[uModel], 1, GL_FALSE, glm::value_ptr(item.model));
-    glUniformMatrix3fv(loc[uNormalMatrix], 1, GL_FALSE, glm::value_ptr(normalMatrix));
-    glUniform2f(loc[uTexOffset], m.textureOffset.x, m.textureOffset.y);
-    glUniform2f(loc[uTexScale], m.textureScale.x, m.textureScale.y);
-    glUniform4f(loc[uColor], m.color.r, m.color.g, m.color.b, m.color.a);
-    glUniform1f(loc[uAlpha], m.color.a);
-    glUniform3f(loc[uEmission], m.emission.r, m.emission.g, m.emission.b);
-    glUniform1i(loc[uUnlit], m.unlit ? 1 : 0);
+    setUniform(program, uModel, item.model);
+    setUniform(program, uNormalMatrix, normalMatrix);
+    setUniform(program, uTexOffset, glm::vec2(m.textureOffset.x, m.textureOffset.y));
+    setUniform(program, uTexScale, glm::vec2(m.textureScale.x, m.textureScale.y));
+    setUniform(program, uColor, glm::vec4(m.color.r, m.color.g, m.color.b, m.color.a));
+    setUniform(program, uAlpha, m.color.a);
+    setUniform(program, uEmission, rgb(m.emission));
+    setUniform(program, uUnlit, m.unlit ? 1 : 0);
     // Binding the picture already bound still costs software GL a check of the sampler state.
     if (m.texture) {
         const unsigned id = textureFor(m.texture);

@@ -101,7 +101,9 @@ public:
 
 private:
     struct Program {
-        unsigned id = 0;
+        unsigned id = 0;              // a linked program, or 0 for one of separate stages
+        unsigned pipeline = 0;        // separate stages: the shared vertex stage and a fragment stage
+        unsigned fragment = 0;        // that fragment stage's program
         std::vector<int> locations;   // indexed by the uniform slots listed in the .cpp
     };
     struct TextureEntry {
@@ -117,6 +119,10 @@ private:
 
     Renderer3D() = default;
     bool init(std::ostream& err);
+    bool buildSeparateMeshPrograms();
+    void useProgram(const Program& program);
+    template <class T>
+    static void setUniform(const Program& program, int slot, const T& value);
     void uploadMesh(const Mesh& mesh);
     unsigned textureFor(const std::shared_ptr<Texture>& texture);
     void freeDeadResources();
@@ -126,6 +132,7 @@ private:
 
     Program m_meshProgram;        // surfaces with a picture
     Program m_plainMeshProgram;   // surfaces of one colour
+    unsigned m_meshVertexStage = 0; // both surfaces' vertex stage, when the stages are separate
     const Program* m_currentProgram = nullptr;
     unsigned m_boundTexture = 0;  // the picture bound for the meshes in this frame
     Program m_spriteProgram;
