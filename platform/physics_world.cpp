@@ -127,7 +127,7 @@ void PhysicsWorld::destroyBody(BodyId id) {
     b->solids.clear();
     b->triggers.clear();
     for (ColliderRec* c : parts) w.destroyCollider(*c);
-    w.bodies.erase(id);
+    w.eraseBody(id);
 }
 
 bool PhysicsWorld::hasBody(BodyId id) const { return m_impl->bodies.count(id) != 0; }
