@@ -112,6 +112,7 @@ BodyId PhysicsWorld::createBody(const BodyDesc& desc) {
     w.applyMotionFlags(*rec);
     w.addToWorld(*rec);
     const BodyId id = rec->id;
+    w.bodyList.push_back(rec.get()); // ids only grow, so the list stays in their order
     w.bodies.emplace(id, std::move(rec));
     return id;
 }

@@ -169,6 +169,7 @@ PhysicsWorld::Impl::~Impl() {
         if (c->object) world.removeCollisionObject(c->object.get());
     for (auto& [id, b] : bodies) world.removeRigidBody(b->rb.get());
     bodies.clear();
+    bodyList.clear();
     lastBody = nullptr;
     colliders.clear();
 }

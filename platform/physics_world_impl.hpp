@@ -155,7 +155,11 @@ struct PhysicsWorld::Impl {
     // step. Forgotten whenever a body leaves.
     mutable BodyId lastBodyId = 0;
     mutable physics_detail::BodyRec* lastBody = nullptr;
+    // The same bodies in the order of their ids, for the rays, which walk them all: a list
+    // walks cheaper than the map.
+    std::vector<physics_detail::BodyRec*> bodyList;
     void eraseBody(BodyId id) {
+        std::erase_if(bodyList, [id](const physics_detail::BodyRec* b) { return b->id == id; });
         bodies.erase(id);
         lastBody = nullptr;
     }
