@@ -9,6 +9,7 @@
 #include "assets/vehicle_models.hpp"
 #include "controls/control_pads.hpp"
 #include "platform/engine.hpp"
+#include "platform/euler.hpp"
 #include "platform/game_object.hpp"
 #include "platform/physics_components.hpp"
 #include "state/zolt.hpp"
@@ -166,7 +167,7 @@ void AI_autopilot::drive(controls::InputFrame& f)
                                    : !hover           ? pose.position + pose.forward * 10.f
                                    : !path.empty()    ? path.front()
                                                       : pose.position + pose.forward * 10.f;
-        f.aim = ai::aimTurn(rig->eulerAngles().y, rig->position(), ahead);
+        f.aim = ai::aimTurn(engine::quatToYaw(rig->rotation()), rig->position(), ahead);
     }
 
     // The trigger after the reaction time, as long as the aim holds.

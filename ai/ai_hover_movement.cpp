@@ -83,7 +83,7 @@ void AI_hover_movement::fixedUpdate()
     if (const auto h = heightAboveGround(*rb, 2.0f)) rb->addRelativeForce({0, ai::hoverLift(*h, random().range(0, 5)), 0});
 
     const ai::Lean lean = ai::hoverLean({throttleZ, throttleX});
-    const float yaw = gameObject().localEulerAngles().y;
+    const float yaw = engine::quatToYaw(gameObject().localRotation());
     gameObject().setLocalRotation(
         engine::blendRotation(gameObject().localRotation(), engine::eulerToQuat({lean.pitch, yaw, lean.roll}), 0.1f));
 }

@@ -5,6 +5,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "platform/euler.hpp"
 #include "state/battle_values.hpp"
 
 namespace ai {
@@ -117,14 +118,24 @@ int chooseTarget(const std::vector<Candidate>& candidates, engine::Vec3 gunPosit
 int chooseTargetNearestFirst(const std::vector<engine::Vec3>& positions, engine::Vec3 gunPosition,
                              const std::function<bool(size_t)>& inSight)
 {
-    std::vector<float> distance(positions.size());
-    std::vector<size_t> order(positions.size());
+    // Every gun asks this every frame: the lists are kept from one call to the next.
+    static thread_local std::vector<float> distance;
+    static thread_local std::vector<size_t> order;
+    distance.resize(positions.size());
+    order.resize(positions.size());
     for (size_t i = 0; i < positions.size(); ++i) {
         const float d = glm::length(positions[i] - gunPosition);
         distance[i] = std::isnan(d) ? INFINITY : d; // never the nearest, as in chooseTarget
         order[i] = i;
     }
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return distance[a] < distance[b]; });
+    // Nearest first, equals in their given order: an insertion sort, as there are only a few
+    // enemies (a stable sort would ask for a buffer of its own on every call).
+    for (size_t i = 1; i < order.size(); ++i) {
+        const size_t k = order[i];
+        size_t j = i;
+        for (; j > 0 && distance[k] < distance[order[j - 1]]; --j) order[j] = order[j - 1];
+        order[j] = k;
+    }
     int first = -1;
     for (size_t i : order) {
         if (!inSight(i)) continue;
@@ -133,6 +144,21 @@ int chooseTargetNearestFirst(const std::vector<engine::Vec3>& positions, engine:
         if (distance[i] < kSightRange) return first;
     }
     return first;
+}
+
+engine::Quat turretStep(const TurretPose& turret, std::optional<engine::Vec3> aim)
+{
+    // Each rotation as a write would leave it: normalised, and through the hull where there is one.
+    const std::optional<engine::Quat> hull = turret.hull;
+    const auto onHull = [&](engine::Quat world) { return glm::normalize(hull ? glm::inverse(*hull) * world : world); };
+    float yaw = 0;
+    if (aim) {
+        const std::optional<engine::Quat> look = engine::lookRotation(turret.position, *aim);
+        yaw = engine::quatToYaw(look ? onHull(*look) : turret.local);
+    }
+    const engine::Quat level = glm::normalize(engine::eulerToQuat({0, yaw, 0}));
+    const engine::Quat levelWorld = hull ? glm::normalize(*hull * level) : level;
+    return engine::rotateTowards(turret.world, levelWorld, 1.0f);
 }
 
 namespace {

@@ -4,6 +4,7 @@
 // gun waits by difficulty, when the aim holds and which visible enemy it takes. The AI components
 // and the autopilot only feed them what the scene says.
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -106,6 +107,18 @@ int chooseTarget(const std::vector<Candidate>& candidates, engine::Vec3 gunPosit
 // is a ray through the map, and every bot asks it of every enemy each frame.
 int chooseTargetNearestFirst(const std::vector<engine::Vec3>& positions, engine::Vec3 gunPosition,
                              const std::function<bool(size_t)>& inSight);
+
+// A bot tank's turret as it stands, in the world and on its hull.
+struct TurretPose {
+    engine::Vec3 position{0};
+    engine::Quat world{1, 0, 0, 0};
+    engine::Quat local{1, 0, 0, 0};
+    std::optional<engine::Quat> hull; // the hull's rotation; none for a turret on its own
+};
+// The turret's rotation in the world after one physics step: toward the aim point (none: straight
+// ahead), level on its hull, at most a degree on from where it stands. It comes out to the bit as
+// looking at the point, then levelling, then turning a degree, each written to the turret in turn.
+engine::Quat turretStep(const TurretPose& turret, std::optional<engine::Vec3> aim);
 
 // --- the autopilot: the same rules spoken through the player's controls ------------------------
 

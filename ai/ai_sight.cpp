@@ -23,14 +23,14 @@ const vehicle_stats* inPlay(const engine::GameObject& o)
 }
 } // namespace
 
-std::vector<engine::GameObject*> enemiesOf(engine::Scene& scene, int ownTeam)
+void enemiesOf(engine::Scene& scene, int ownTeam, std::vector<engine::GameObject*>& out)
 {
-    std::vector<engine::GameObject*> out;
-    for (auto* o : scene.findAllWithTag("BOT"))
-        if (const auto* s = inPlay(*o); s && s->vehicleTeam != ownTeam) out.push_back(o);
+    out.clear();
+    for (auto* o : scene.tagged("BOT"))
+        if (o->activeInHierarchy())
+            if (const auto* s = inPlay(*o); s && s->vehicleTeam != ownTeam) out.push_back(o);
     if (Zolt::playerTeam != ownTeam && Zolt::isPlayerAlive)
         if (auto* p = scene.findWithTag("player"); p && inPlay(*p)) out.push_back(p);
-    return out;
 }
 
 bool inSight(engine::Vec3 from, const engine::GameObject& vehicle, const engine::GameObject* self)
@@ -59,10 +59,12 @@ bool inSight(engine::Vec3 from, const engine::GameObject& vehicle, const engine:
 engine::GameObject* enemyTarget(engine::Scene& scene, int ownTeam, engine::Vec3 lookPoint, engine::Vec3 gunPosition,
                                 const engine::GameObject* self)
 {
-    const auto enemies = enemiesOf(scene, ownTeam);
+    // Every gun looks every frame: the lists are kept from one look to the next, not made anew.
+    static thread_local std::vector<engine::GameObject*> enemies;
+    static thread_local std::vector<engine::Vec3> positions;
+    enemiesOf(scene, ownTeam, enemies);
     if (enemies.empty()) return nullptr;
-    std::vector<engine::Vec3> positions;
-    positions.reserve(enemies.size());
+    positions.clear();
     for (auto* e : enemies) positions.push_back(e->position());
     const int i = chooseTargetNearestFirst(positions, gunPosition,
                                            [&](size_t k) { return inSight(lookPoint, *enemies[k], self); });

@@ -13,8 +13,9 @@ class Scene;
 namespace ai {
 
 // Every enemy of a team still in play: the bots of the other team in the scene's order, then the
-// player's vehicle when it is alive and on the other team.
-std::vector<engine::GameObject*> enemiesOf(engine::Scene& scene, int ownTeam);
+// player's vehicle when it is alive and on the other team. `out` is cleared first; a gun keeps
+// one list for its every look.
+void enemiesOf(engine::Scene& scene, int ownTeam, std::vector<engine::GameObject*>& out);
 
 // Whether a ray from `from` to the vehicle's position meets the vehicle first, or nothing before
 // that position. `self`, the looking vehicle, never blocks its own view.

@@ -1,7 +1,7 @@
 #include "ai/ai_tank_turret.hpp"
 
+#include "ai/ai_rules.hpp"
 #include "platform/component_registry.hpp"
-#include "platform/euler.hpp"
 #include "platform/game_object.hpp"
 
 void AI_tank_turret::describe(engine::FieldTable& f)
@@ -22,13 +22,10 @@ engine::Vec3 AI_tank_turret::gunPosition() const { return gameObject().position(
 
 void AI_tank_turret::turn()
 {
+    // One write of the turret's pose, not three: each write moves the turret and every part on it.
     engine::GameObject& t = gameObject();
-    const engine::Quat r0 = t.rotation();
-    float yaw = 0;
-    if (const engine::GameObject* aim = target.get()) {
-        t.lookAt(aim->position());
-        yaw = t.localEulerAngles().y;
-    }
-    t.setLocalEulerAngles({0, yaw, 0});
-    t.setRotation(engine::rotateTowards(r0, t.rotation(), 1.0f));
+    ai::TurretPose pose{t.position(), t.rotation(), t.localRotation(), std::nullopt};
+    if (const engine::GameObject* hull = t.parent()) pose.hull = hull->rotation();
+    const engine::GameObject* aim = target.get();
+    t.setRotation(ai::turretStep(pose, aim ? std::optional(aim->position()) : std::nullopt));
 }

@@ -45,6 +45,27 @@ Vec3 quatToEuler(Quat q)
     return {wrap360(pitch * kRadToDeg), wrap360(yaw * kRadToDeg), wrap360(roll * kRadToDeg)};
 }
 
+float quatToYaw(Quat q)
+{
+    q = glm::normalize(q);
+    const glm::mat3 m = glm::mat3_cast(q);
+    const float sp = std::clamp(-m[2][1], -1.f, 1.f);
+    const float yaw = std::abs(sp) < 0.99999f ? std::atan2(m[2][0], m[2][2]) : std::atan2(-m[0][2], m[0][0]);
+    return wrap360(yaw * kRadToDeg);
+}
+
+std::optional<Quat> lookRotation(Vec3 from, Vec3 target, Vec3 worldUp)
+{
+    const Vec3 dir = target - from;
+    if (glm::length(dir) < 1e-6f) return std::nullopt;
+    const Vec3 f = glm::normalize(dir);
+    Vec3 r = glm::cross(worldUp, f);
+    if (glm::length(r) < 1e-6f) r = glm::cross(Vec3(0, 0, 1), f);
+    r = glm::normalize(r);
+    const Vec3 u = glm::cross(f, r);
+    return glm::quat_cast(glm::mat3(r, u, f));
+}
+
 float angleBetween(Quat a, Quat b)
 {
     const float d = std::min(std::abs(glm::dot(glm::normalize(a), glm::normalize(b))), 1.f);

@@ -4,6 +4,8 @@
 // Angles are in degrees: x = pitch (about the sideways axis, positive lowers the nose),
 // y = yaw (about the vertical axis, positive turns +z toward +x), z = roll (about the
 // forward axis). A rotation is yaw·pitch·roll: roll is applied first, then pitch, then yaw.
+#include <optional>
+
 #include "platform/types.hpp"
 
 namespace engine {
@@ -13,6 +15,12 @@ Quat eulerToQuat(Vec3 degrees);
 
 // Reads a rotation back as Euler angles, each in the range [0, 360).
 Vec3 quatToEuler(Quat q);
+// The heading alone, the same as quatToEuler(q).y to the bit: most turning asks only for it.
+float quatToYaw(Quat q);
+
+// The rotation that faces from `from` toward `target`, upright against worldUp, as lookAt sets
+// it; none when the two points are all but the same.
+std::optional<Quat> lookRotation(Vec3 from, Vec3 target, Vec3 worldUp = Vec3(0, 1, 0));
 
 // Wraps an angle into [0, 360).
 float wrap360(float degrees);

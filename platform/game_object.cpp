@@ -265,14 +265,7 @@ void GameObject::rotate(Vec3 eulerDegrees, bool selfSpace)
 
 void GameObject::lookAt(Vec3 target, Vec3 worldUp)
 {
-    const Vec3 dir = target - position();
-    if (glm::length(dir) < 1e-6f) return;
-    const Vec3 f = glm::normalize(dir);
-    Vec3 r = glm::cross(worldUp, f);
-    if (glm::length(r) < 1e-6f) r = glm::cross(Vec3(0, 0, 1), f);
-    r = glm::normalize(r);
-    const Vec3 u = glm::cross(f, r);
-    setRotation(glm::quat_cast(glm::mat3(r, u, f)));
+    if (const std::optional<Quat> q = lookRotation(position(), target, worldUp)) setRotation(*q);
 }
 
 // --- components --------------------------------------------------------------------------

@@ -112,6 +112,7 @@ BodyId PhysicsWorld::createBody(const BodyDesc& desc) {
     w.applyMotionFlags(*rec);
     w.addToWorld(*rec);
     const BodyId id = rec->id;
+    w.bodyList.push_back(rec.get()); // ids only grow, so the list stays in their order
     w.bodies.emplace(id, std::move(rec));
     return id;
 }
@@ -127,7 +128,7 @@ void PhysicsWorld::destroyBody(BodyId id) {
     b->solids.clear();
     b->triggers.clear();
     for (ColliderRec* c : parts) w.destroyCollider(*c);
-    w.bodies.erase(id);
+    w.eraseBody(id);
 }
 
 bool PhysicsWorld::hasBody(BodyId id) const { return m_impl->bodies.count(id) != 0; }

@@ -169,6 +169,8 @@ PhysicsWorld::Impl::~Impl() {
         if (c->object) world.removeCollisionObject(c->object.get());
     for (auto& [id, b] : bodies) world.removeRigidBody(b->rb.get());
     bodies.clear();
+    bodyList.clear();
+    lastBody = nullptr;
     colliders.clear();
 }
 
@@ -179,8 +181,13 @@ void PhysicsWorld::Impl::warn(const std::string& message) const {
 }
 
 BodyRec* PhysicsWorld::Impl::body(BodyId id, const char* op) const {
+    if (lastBody && id == lastBodyId) return lastBody;
     auto it = bodies.find(id);
-    if (it != bodies.end()) return it->second.get();
+    if (it != bodies.end()) {
+        lastBodyId = id;
+        lastBody = it->second.get();
+        return lastBody;
+    }
     warn(std::string(op) + ": no body " + std::to_string(id));
     return nullptr;
 }

@@ -151,6 +151,18 @@ struct PhysicsWorld::Impl {
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
     std::map<BodyId, std::unique_ptr<physics_detail::BodyRec>> bodies;
+    // The body asked for last: a tank's track springs ask for their hull six times an end each
+    // step. Forgotten whenever a body leaves.
+    mutable BodyId lastBodyId = 0;
+    mutable physics_detail::BodyRec* lastBody = nullptr;
+    // The same bodies in the order of their ids, for the rays, which walk them all: a list
+    // walks cheaper than the map.
+    std::vector<physics_detail::BodyRec*> bodyList;
+    void eraseBody(BodyId id) {
+        std::erase_if(bodyList, [id](const physics_detail::BodyRec* b) { return b->id == id; });
+        bodies.erase(id);
+        lastBody = nullptr;
+    }
     std::map<ColliderId, std::unique_ptr<physics_detail::ColliderRec>> colliders;
     std::vector<physics_detail::ColliderRec*> grids; // the colliders with a ground grid
     std::vector<physics_detail::ColliderRec*> triggers; // every trigger, in the order of their ids

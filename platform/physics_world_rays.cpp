@@ -222,8 +222,8 @@ std::optional<RayHit> PhysicsWorld::Impl::nearestHit(Vec3 origin, Vec3 dir, floa
     btVector3 low = from, high = from;
     low.setMin(end);
     high.setMax(end);
-    for (const auto& [id, b] : w.bodies) {
-        if (id == ignoreBody || b->solids.empty()) continue;
+    for (const BodyRec* b : w.bodyList) {
+        if (b->id == ignoreBody || b->solids.empty()) continue;
         const btBroadphaseProxy* proxy = b->rb->getBroadphaseHandle();
         if (!proxy || !TestAabbAgainstAabb2(low, high, proxy->m_aabbMin, proxy->m_aabbMax) ||
             !seg.meets({toGlm(proxy->m_aabbMin), toGlm(proxy->m_aabbMax)}, cb.m_closestHitFraction))

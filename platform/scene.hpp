@@ -45,6 +45,9 @@ public:
     GameObject* find(std::string_view name) const;            // first live active object by name
     GameObject* findWithTag(std::string_view tag) const;
     std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+    // The objects with a tag, live or not, in creation order, without a copy: the guns look
+    // through the bots every frame. The list holds until an object comes, goes or is retagged.
+    const std::vector<GameObject*>& tagged(std::string_view tag) const;
     std::vector<GameObject*> roots() const;
     template <class T> T* findObjectOfType() const;
     template <class T> std::vector<T*> findObjectsOfType() const;
@@ -117,7 +120,6 @@ private:
     uint64_t m_objectsVersion = 1;
     uint64_t m_poseClock = 0; // the clock of the objects' local and scale stamps
     mutable std::map<std::string, TagList, std::less<>> m_byTag;
-    const std::vector<GameObject*>& tagged(std::string_view tag) const;
     // The same by name: the camera rig and the reactor are looked up by name many times a frame.
     mutable std::map<std::string, TagList, std::less<>> m_byName;
     const std::vector<GameObject*>& named(std::string_view name) const;

@@ -53,8 +53,7 @@ int chooseLockOn(std::span<const engine::Vec3> candidates, const LockOnSight& si
 
 engine::Quat turretFacing(engine::Quat hullWorld, engine::Quat wantedWorld)
 {
-    const engine::Vec3 local = engine::quatToEuler(glm::inverse(hullWorld) * wantedWorld);
-    return engine::eulerToQuat({0, local.y, 0});
+    return engine::eulerToQuat({0, engine::quatToYaw(glm::inverse(hullWorld) * wantedWorld), 0});
 }
 
 float reloadTime(float tankReloadTime, float rldMul) { return tankReloadTime * rldMul; }

@@ -12,15 +12,15 @@ namespace gun {
 
 vehicle_stats* ownStats(const engine::GameObject& part) { return part.getComponentInParent<vehicle_stats>(); }
 
-std::vector<engine::GameObject*> enemyBots(const engine::Scene& scene, int ownTeam)
+void enemyBots(const engine::Scene& scene, int ownTeam, std::vector<engine::GameObject*>& out)
 {
-    std::vector<engine::GameObject*> out;
-    for (engine::GameObject* o : scene.findAllWithTag("BOT")) {
+    out.clear();
+    for (engine::GameObject* o : scene.tagged("BOT")) {
+        if (!o->activeInHierarchy()) continue;
         auto* stats = o->getComponent<vehicle_stats>();
         if (!stats || stats->isDead() || o->destroyRequested()) continue;
         if (stats->vehicleTeam != ownTeam) out.push_back(o);
     }
-    return out;
 }
 
 bool clearLineOfSight(engine::Vec3 from, const engine::GameObject& vehicle)

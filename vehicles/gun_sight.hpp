@@ -17,8 +17,8 @@ namespace gun {
 vehicle_stats* ownStats(const engine::GameObject& part);
 
 // The bots of the other team (tag "BOT"), in the scene's order; vehicles already destroyed in this
-// frame are left out.
-std::vector<engine::GameObject*> enemyBots(const engine::Scene& scene, int ownTeam);
+// frame are left out. `out` is cleared first, so the gun keeps one list for its every look.
+void enemyBots(const engine::Scene& scene, int ownTeam, std::vector<engine::GameObject*>& out);
 
 // A ray from a point toward a vehicle reaches it: nothing stands between them but the vehicle's
 // own body.

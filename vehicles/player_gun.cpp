@@ -67,9 +67,12 @@ void PlayerGun::getEnemyTarget()
     const vehicle_stats* own = gun::ownStats(gameObject());
     engine::GameObject* aim = aimPoint();
     if (!own || !aim) return;
-    const std::vector<engine::GameObject*> bots = gun::enemyBots(scene(), own->vehicleTeam);
+    // The gun looks every frame: the lists are kept from one look to the next.
+    static thread_local std::vector<engine::GameObject*> bots;
+    static thread_local std::vector<engine::Vec3> positions;
+    gun::enemyBots(scene(), own->vehicleTeam, bots);
     if (bots.empty()) return;
-    std::vector<engine::Vec3> positions;
+    positions.clear();
     for (auto* b : bots) positions.push_back(b->position());
     const gun::LockOnSight sight{aim->position(), aim->forward(), gunPrecision, nearestFrom()};
     const engine::Vec3 eye = sightOrigin();

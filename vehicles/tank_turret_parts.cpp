@@ -1,5 +1,6 @@
 #include "vehicles/tank_turret_parts.hpp"
 
+#include "platform/euler.hpp"
 #include "platform/game_object.hpp"
 #include "vehicles/vehicle_drive.hpp"
 
@@ -8,7 +9,7 @@ void player_tank_faketurret::update()
     const engine::GameObject* rig = cameraRig(*this);
     if (!rig) return;
     gameObject().setRotation(rig->rotation());
-    gameObject().setLocalEulerAngles({0, gameObject().localEulerAngles().y, 0});
+    gameObject().setLocalEulerAngles({0, engine::quatToYaw(gameObject().localRotation()), 0});
 }
 
 void player_mantlet::update()

@@ -6,9 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
+
+#include "platform/euler.hpp"
+#include "platform/game_object.hpp"
+#include "platform/scene.hpp"
 
 using engine::Vec3;
 
@@ -190,6 +195,9 @@ TEST(AiRules, TargetIsTheOnlyOneOrTheNearestVisibleBelow999)
         {"the only visible one, however far", {{{5, 0, 0}, false}, {{1500, 0, 0}, true}}, 1},
         {"the nearest", {{{30, 0, 0}, true}, {{0, 0, 12}, true}, {{20, 0, 0}, true}}, 1},
         {"the first of equals", {{{0, 0, 12}, true}, {{12, 0, 0}, true}}, 0},
+        {"the first of equals behind farther ones",
+         {{{0, 0, 30}, true}, {{20, 0, 0}, false}, {{0, 0, 12}, true}, {{12, 0, 0}, true}, {{0, 12, 0}, true}},
+         2},
         {"a nearer one behind a wall is no choice", {{{3, 0, 0}, false}, {{40, 0, 0}, true}, {{50, 0, 0}, true}}, 1},
         {"999 or more is never nearest", {{{999, 0, 0}, true}, {{1200, 0, 0}, true}}, -1},
         {"998 is", {{{1200, 0, 0}, true}, {{998, 0, 0}, true}}, 1},
@@ -252,4 +260,55 @@ TEST(AiRules, AutopilotPadsAimAndMods)
     for (const Mod& m : mods)
         EXPECT_EQ(ai::useMod(m.kind, m.firing, m.health), m.press) << "kind " << m.kind << " firing " << m.firing
                                                                       << " health " << m.health;
+}
+
+// The turret writes its pose once a step. It must land where looking at the target, levelling on
+// the hull and turning a degree, each written to the turret in turn, would leave it, to the bit:
+// seeded battles hang on it. Hulls level, turned and tipped; targets ahead, behind, straight
+// above, below and on the turret's own place; none.
+TEST(AiRules, ATurretStepLandsWhereItsThreeWritesWould)
+{
+    const std::optional<Vec3> hulls[] = {std::nullopt, Vec3(0, 30, 0), Vec3(12, 200, -7)};
+    const Vec3 starts[] = {{0, 10, 0}, {3, 170, 0}};
+    const std::optional<Vec3> aims[] = {std::nullopt,         Vec3(20, 0, 5),   Vec3(-3, 0, -40),
+                                        Vec3(0, 15, 0),       Vec3(0, 0, 0),    Vec3(0.5f, -2, 30)};
+    for (const auto& hullAngles : hulls)
+        for (const Vec3 start : starts)
+            for (const auto& aimOffset : aims) {
+                engine::Scene scene;
+                engine::GameObject* hull = hullAngles ? scene.createObject("hull") : nullptr;
+                if (hull) {
+                    hull->setPosition({3, 1, -2});
+                    hull->setEulerAngles(*hullAngles);
+                }
+                engine::GameObject* t = scene.createObject("turret", hull);
+                t->setLocalPosition({0, 0.8f, 0.2f});
+                t->setLocalEulerAngles(start);
+                const std::optional<Vec3> aim =
+                    aimOffset ? std::optional(t->position() + *aimOffset) : std::nullopt;
+
+                ai::TurretPose pose{t->position(), t->rotation(), t->localRotation(), std::nullopt};
+                if (hull) pose.hull = hull->rotation();
+                const engine::Quat step = ai::turretStep(pose, aim);
+
+                const engine::Quat r0 = t->rotation();
+                float yaw = 0;
+                if (aim) {
+                    t->lookAt(*aim);
+                    yaw = t->localEulerAngles().y;
+                }
+                t->setLocalEulerAngles({0, yaw, 0});
+                t->setRotation(engine::rotateTowards(r0, t->rotation(), 1.0f));
+                const engine::Quat written = t->localRotation();
+
+                t->setLocalEulerAngles(start);
+                t->setRotation(step);
+                const engine::Quat once = t->localRotation();
+                SCOPED_TRACE(testing::Message() << "hull " << (hull ? "yes" : "none") << " start yaw " << start.y
+                                                << " aim " << (aimOffset ? aimOffset->x : -1.f));
+                EXPECT_EQ(once.w, written.w);
+                EXPECT_EQ(once.x, written.x);
+                EXPECT_EQ(once.y, written.y);
+                EXPECT_EQ(once.z, written.z);
+            }
 }

@@ -94,3 +94,18 @@ TEST(Euler, TurningTowardATargetIsCappedPerStepAndArrivesExactly)
         engine::blendRotation(engine::eulerToQuat({0, 350, 0}), engine::eulerToQuat({0, 10, 0}), 0.5f)).y;
     EXPECT_TRUE(y < 1e-3f || y > 359.999f) << y;
 }
+
+// The heading read alone must be the same float as the full read's, or turrets and bots that use
+// it would drift from seeded battles; straight up and down take the other branch.
+TEST(Euler, TheHeadingAloneIsTheFullReadsHeadingToTheBit)
+{
+    for (float p : {-90.f, -89.9995f, -60.f, -3.f, 0.f, 0.001f, 45.f, 89.9f, 89.9995f, 90.f, 270.f})
+        for (float y = -180; y < 540; y += 23.5f)
+            for (float r : {0.f, -33.f, 121.f}) {
+                const engine::Quat q = engine::eulerToQuat({p, y, r});
+                EXPECT_EQ(engine::quatToYaw(q), engine::quatToEuler(q).y) << p << " " << y << " " << r;
+                // Not normalised yet, as a product of rotations comes.
+                const engine::Quat scaled = q * 1.0003f;
+                EXPECT_EQ(engine::quatToYaw(scaled), engine::quatToEuler(scaled).y) << p << " " << y << " " << r;
+            }
+}
