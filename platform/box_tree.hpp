@@ -31,18 +31,11 @@ struct Segment {
     // segment does not move gives the infinities that keep a start outside the slab out.
     bool meets(const Box3& box, float limit) const
     {
-        float enter = 0.f, leave = limit;
-        for (int a = 0; a < 3; ++a) {
-            float t0 = (box.min[a] - from[a]) * inverse[a], t1 = (box.max[a] - from[a]) * inverse[a];
-            if (t0 > t1) std::swap(t0, t1);
-            if (t0 > enter) enter = t0;
-            if (t1 < leave) leave = t1;
-            if (enter > leave) return false;
-        }
-        return true;
+        float enter;
+        return enters(box, limit, enter);
     }
 
-    // The same test, giving where the segment enters the box (0 when it starts inside).
+    // Whether it meets the box, and where the segment enters it (0 when it starts inside).
     bool enters(const Box3& box, float limit, float& enter) const
     {
         enter = 0.f;
