@@ -4,6 +4,7 @@
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -146,7 +147,7 @@ public:
         btVector3 low, high;
         ground->getCollisionShape()->getAabb(body->getWorldTransform().inverse() * ground->getWorldTransform(), low, high);
         const btDbvtVolume bounds = btDbvtVolume::FromMM(low - grow, high + grow);
-        ground->getCollisionShape()->getAabb(ground->getWorldTransform(), pass.groundLow, pass.groundHigh);
+        groundBox(*ground, pass.groundLow, pass.groundHigh);
         pass.groundInverse = ground->getWorldTransform().inverse();
         pass.groundMargin = ground->getCollisionShape()->getMargin();
         // The parts Bullet's tree of parts would visit. Each keeps a manifold of its own, so their
@@ -161,7 +162,16 @@ public:
             for (std::size_t i = 0; i < m_parts.size(); ++i)
                 if (Intersect(children[i].m_node->volume, bounds)) pass.part(int(i));
         }
-        // A part whose box left the ground's box lets its contacts go.
+        // A part whose box left the ground's box lets its contacts go. None can while the whole
+        // body's box, a hand's breadth wider than its parts' own, stays inside the ground's.
+        {
+            btVector3 bodyLow, bodyHigh;
+            compound->getAabb(body->getWorldTransform(), bodyLow, bodyHigh);
+            const btVector3 slack(kBoxSlack, kBoxSlack, kBoxSlack);
+            bodyLow -= slack;
+            bodyHigh += slack;
+            if (inside(bodyLow, bodyHigh, pass.groundLow, pass.groundHigh)) return;
+        }
         for (std::size_t i = 0; i < m_parts.size(); ++i) {
             if (!m_parts[i].live()) continue;
             btVector3 partLow, partHigh;
@@ -189,6 +199,28 @@ public:
     }
 
 private:
+    // Far more than the rounding between a body's box and its parts' boxes worked out apart.
+    static constexpr btScalar kBoxSlack = 0.01f;
+
+    static bool inside(const btVector3& low, const btVector3& high, const btVector3& outerLow, const btVector3& outerHigh)
+    {
+        return low.x() > outerLow.x() && low.y() > outerLow.y() && low.z() > outerLow.z() && high.x() < outerHigh.x() &&
+               high.y() < outerHigh.y() && high.z() < outerHigh.z();
+    }
+
+    // The ground's box in the world, worked out again only when the ground stands somewhere else.
+    void groundBox(const btCollisionObjectWrapper& ground, btVector3& low, btVector3& high)
+    {
+        const btTransform& at = ground.getWorldTransform();
+        if (!m_groundBoxKnown || std::memcmp(&at, &m_groundAt, sizeof(btTransform)) != 0) {
+            ground.getCollisionShape()->getAabb(at, m_groundLow, m_groundHigh);
+            m_groundAt = at;
+            m_groundBoxKnown = true;
+        }
+        low = m_groundLow;
+        high = m_groundHigh;
+    }
+
     // A ball's own manifold, or Bullet's algorithm for any other part; neither until it nears the ground.
     struct Part {
         btPersistentManifold* manifold = nullptr;
@@ -362,6 +394,9 @@ private:
     std::vector<Part> m_parts; // in the compound's child order
     btAlignedObjectArray<const btDbvtNode*> m_stack;
     btManifoldArray m_manifolds;
+    bool m_groundBoxKnown = false;
+    btTransform m_groundAt;
+    btVector3 m_groundLow, m_groundHigh;
 };
 
 // One ball against a standing mesh that is not the ground grid (a rock, a slab, a ramp). Bullet's

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <set>
 
 using namespace engine;
 
@@ -603,6 +604,30 @@ TEST_F(PhysicsWorldTest, ContactStartIsReportedOnceWhenABodyLands) {
         starts += static_cast<int>(world.contactStarts().size());
     }
     EXPECT_EQ(starts, 1);
+}
+
+// Parts moved out on their body (a turret and its gun) widen the body's bounds for both: each
+// meets what stands where it went, in the very next step.
+TEST_F(PhysicsWorldTest, PartsMovedTogetherMeetWhatStandsWhereTheyWent) {
+    BodyDesc desc;
+    desc.useGravity = false;
+    desc.pose.position = Vec3(0, 2, 0);
+    const BodyId tank = world.createBody(desc);
+    world.addCollider(tank, ShapeDesc::box(Vec3(0.5f)));
+    const ColliderId left = world.addCollider(tank, ShapeDesc::sphere(0.3f), Pose{Vec3(-0.5f, 0, 0)});
+    const ColliderId right = world.addCollider(tank, ShapeDesc::sphere(0.3f), Pose{Vec3(0.5f, 0, 0)});
+    const ColliderId westPost = staticBox(Vec3(-4, 2, 0), Vec3(0.2f, 2, 0.2f));
+    const ColliderId eastPost = staticBox(Vec3(4, 2, 0), Vec3(0.2f, 2, 0.2f));
+    steps(3);
+    EXPECT_TRUE(world.contactStarts().empty());
+
+    world.setColliderLocalPose(left, Pose{Vec3(-4, 0, 0)});
+    world.setColliderLocalPose(right, Pose{Vec3(4, 0, 0)});
+    world.step(kDt);
+    std::set<std::pair<ColliderId, ColliderId>> met;
+    for (const ContactStart& c : world.contactStarts()) met.insert({c.a, c.b});
+    EXPECT_EQ(met, (std::set<std::pair<ColliderId, ColliderId>>{{left, westPost}, {right, eastPost}}));
+    EXPECT_NEAR(world.colliderWorldPose(right).position.x, 4.f, 0.05f);
 }
 
 TEST_F(PhysicsWorldTest, RemovingCollidersAndBodiesTakesThemOutOfEveryQuery) {
