@@ -105,47 +105,46 @@ bool Scene::keptOnLoad(const GameObject* obj) const
     return std::find(m_kept.begin(), m_kept.end(), obj) != m_kept.end();
 }
 
-GameObject* Scene::find(std::string_view name) const
+namespace {
+
+// The first object of a list that is live and active, or nullptr.
+GameObject* firstLive(const std::vector<GameObject*>& list)
 {
-    for (GameObject* o : named(name))
-        if (!o->m_destroyRequested && o->activeInHierarchy()) return o;
+    for (GameObject* o : list)
+        if (!o->destroyRequested() && o->activeInHierarchy()) return o;
     return nullptr;
+}
+
+} // namespace
+
+GameObject* Scene::find(std::string_view name) const { return firstLive(named(name)); }
+
+const std::vector<GameObject*>& Scene::listed(std::map<std::string, TagList, std::less<>>& lists, std::string_view key,
+                                              std::string GameObject::*field) const
+{
+    auto it = lists.find(key);
+    if (it == lists.end()) it = lists.emplace(std::string(key), TagList{}).first;
+    TagList& t = it->second;
+    if (t.version != m_objectsVersion) {
+        t.list.clear();
+        for (auto& o : m_objects)
+            if ((*o).*field == key) t.list.push_back(o.get());
+        t.version = m_objectsVersion;
+    }
+    return t.list;
 }
 
 const std::vector<GameObject*>& Scene::named(std::string_view name) const
 {
-    auto it = m_byName.find(name);
-    if (it == m_byName.end()) it = m_byName.emplace(std::string(name), TagList{}).first;
-    TagList& t = it->second;
-    if (t.version != m_objectsVersion) {
-        t.list.clear();
-        for (auto& o : m_objects)
-            if (o->m_name == name) t.list.push_back(o.get());
-        t.version = m_objectsVersion;
-    }
-    return t.list;
+    return listed(m_byName, name, &GameObject::m_name);
 }
 
 const std::vector<GameObject*>& Scene::tagged(std::string_view tag) const
 {
-    auto it = m_byTag.find(tag);
-    if (it == m_byTag.end()) it = m_byTag.emplace(std::string(tag), TagList{}).first;
-    TagList& t = it->second;
-    if (t.version != m_objectsVersion) {
-        t.list.clear();
-        for (auto& o : m_objects)
-            if (o->m_tag == tag) t.list.push_back(o.get());
-        t.version = m_objectsVersion;
-    }
-    return t.list;
+    return listed(m_byTag, tag, &GameObject::m_tag);
 }
 
-GameObject* Scene::findWithTag(std::string_view tag) const
-{
-    for (GameObject* o : tagged(tag))
-        if (!o->m_destroyRequested && o->activeInHierarchy()) return o;
-    return nullptr;
-}
+GameObject* Scene::findWithTag(std::string_view tag) const { return firstLive(tagged(tag)); }
 
 std::vector<GameObject*> Scene::findAllWithTag(std::string_view tag) const
 {

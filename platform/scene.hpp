@@ -123,6 +123,9 @@ private:
     // The same by name: the camera rig and the reactor are looked up by name many times a frame.
     mutable std::map<std::string, TagList, std::less<>> m_byName;
     const std::vector<GameObject*>& named(std::string_view name) const;
+    // The list of one of the two kept by key (m_byTag or m_byName), brought up to date.
+    const std::vector<GameObject*>& listed(std::map<std::string, TagList, std::less<>>& lists, std::string_view key,
+                                           std::string GameObject::*field) const;
     std::vector<std::pair<GameObject*, float>> m_pendingObjectDestroys;
     std::vector<Component*> m_pendingComponentDestroys;
     std::vector<GameObject*> m_kept;
