@@ -160,7 +160,7 @@ std::string balanceSvg(const Summary& s, const std::string& title)
     kdAxis(g, kdX, vehTop, bottom, kPlot);
     if (s.vehicles.empty()) g.text(winX, vehTop + 18, "no vehicle took part in a counted battle", "start", 12);
     for (size_t i = 0; i < s.vehicles.size(); ++i) {
-        const VehicleRow& r = s.vehicles[i];
+        const VehicleTally& r = s.vehicles[i];
         const double y = vehTop + (double(i) + 0.5) * kRow;
         if (i % 2 == 1) g.rect(10, y - kRow / 2, kWidth - 20, kRow, "#f2f2f2", 0.6);
         const char* colour = r.player ? "#c07000" : "#2a7a2a";

@@ -146,8 +146,8 @@ Summary summarize(const std::vector<SimBattle>& battles)
     Summary s;
     s.battles = int(battles.size());
     std::map<std::string, std::vector<double>> lengths;
-    std::vector<VehicleRow> rows;
-    auto row = [&](const std::string& code, bool player) -> VehicleRow& {
+    std::vector<VehicleTally> rows;
+    auto row = [&](const std::string& code, bool player) -> VehicleTally& {
         for (auto& r : rows)
             if (r.code == code && r.player == player) return r;
         rows.push_back({code, player});
@@ -166,7 +166,7 @@ Summary summarize(const std::vector<SimBattle>& battles)
             lengths[b.mode].push_back(b.seconds);
         }
         for (const TallyEntry& v : b.vehicles) {
-            VehicleRow& r = row(v.code, v.player);
+            VehicleTally& r = row(v.code, v.player);
             r.vehicles += v.vehicles;
             if (b.end == BattleEnd::Won && v.team == b.winner) r.onWinningSide += v.vehicles;
             r.kills += v.kills;
@@ -188,7 +188,7 @@ Summary summarize(const std::vector<SimBattle>& battles)
         m.mean = sum / double(times.size());
         s.lengths.push_back(m);
     }
-    std::sort(rows.begin(), rows.end(), [](const VehicleRow& a, const VehicleRow& b) {
+    std::sort(rows.begin(), rows.end(), [](const VehicleTally& a, const VehicleTally& b) {
         return a.player != b.player ? !a.player : a.code < b.code;
     });
     s.vehicles = std::move(rows);
@@ -246,7 +246,7 @@ std::string summaryText(const Summary& s)
             << percent(double(s.unattributed) / s.deaths) << " %) by no enemy's shot (kill volumes, falls)\n";
     if (s.vehicles.empty()) return out.str();
     out << "  vehicle       vehicles  on the winning side (95 %)      kills  deaths  K/D (95 %)\n";
-    for (const VehicleRow& r : s.vehicles) {
+    for (const VehicleTally& r : s.vehicles) {
         const Interval w = wilson(r.onWinningSide, r.vehicles);
         const KillsPerDeath k = killsPerDeath(r.kills, r.deaths);
         const std::string name = r.code + (r.player ? " (player)" : "");

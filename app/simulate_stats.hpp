@@ -67,7 +67,7 @@ struct ModeLength {
     double mean = 0, shortest = 0, longest = 0;
 };
 
-struct VehicleRow {
+struct VehicleTally {
     std::string code;
     bool player = false;
     int vehicles = 0; // vehicle-battles: each vehicle of the code in each battle that came to an end
@@ -82,7 +82,7 @@ struct Summary {
     int playerSideWins = 0; // won by the team the player's vehicle played for
     std::vector<const SimBattle*> draws, crashes;
     std::vector<ModeLength> lengths;
-    std::vector<VehicleRow> vehicles; // by code, the player's vehicle in a row of its own
+    std::vector<VehicleTally> vehicles; // by code, the player's vehicle in a row of its own
     int deaths = 0;       // every death in the counted battles
     int unattributed = 0; // deaths no enemy's shot caused: kill volumes, falls
 };

@@ -106,7 +106,7 @@ TEST(SimulateStats, DrawsCountButWinNothingAndCrashesCountForNothing)
 
     // By code across the battles, the player's vehicle apart from the bots of its code.
     ASSERT_EQ(s.vehicles.size(), 3u);
-    const VehicleRow &h1 = s.vehicles[0], &t1 = s.vehicles[1], &player = s.vehicles[2];
+    const VehicleTally &h1 = s.vehicles[0], &t1 = s.vehicles[1], &player = s.vehicles[2];
     EXPECT_EQ(h1.code, "h1");
     EXPECT_EQ(h1.vehicles, 5);
     EXPECT_EQ(h1.onWinningSide, 5) << "3 red h1 in a red win, 2 blue h1 in a blue win";
