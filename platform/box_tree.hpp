@@ -154,7 +154,7 @@ private:
     };
     // The boxes met, nearest first (the lower item first of two met at once), each visited unless
     // a hit found on the way lies before it.
-    template <class Visit> static void visitNearestFirst(Met* met, int count, float& limit, Visit& visit)
+    template <class Visit> [[gnu::always_inline]] static void visitNearestFirst(Met* met, int count, float& limit, Visit& visit)
     {
         std::sort(met, met + count, [](const Met& a, const Met& b) { return a.enter < b.enter || (a.enter == b.enter && a.item < b.item); });
         for (int m = 0; m < count; ++m)
@@ -183,8 +183,8 @@ private:
             !clip(seg.from.z, seg.delta.z, m_z0 - pad, m_z0 + m_cell * float(m_cellsZ) + pad))
             return true; // passes beside every box
         const Vec3 start = seg.from + seg.delta * in;
-        int i = std::clamp(int(std::floor((start.x - m_x0) / m_cell)), 0, m_cellsX - 1);
-        int j = std::clamp(int(std::floor((start.z - m_z0) / m_cell)), 0, m_cellsZ - 1);
+        int i = int(std::clamp((start.x - m_x0) / m_cell, 0.f, float(m_cellsX - 1)));
+        int j = int(std::clamp((start.z - m_z0) / m_cell, 0.f, float(m_cellsZ - 1)));
         const int stepI = seg.delta.x > 0.f ? 1 : -1, stepJ = seg.delta.z > 0.f ? 1 : -1;
         const float eachI = seg.delta.x != 0.f ? m_cell / std::abs(seg.delta.x) : INFINITY;
         const float eachJ = seg.delta.z != 0.f ? m_cell / std::abs(seg.delta.z) : INFINITY;
