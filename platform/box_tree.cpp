@@ -25,6 +25,7 @@ float area(const Box3& b)
 void BoxTree::build(const std::vector<Box3>& boxes)
 {
     m_nodes.clear();
+    m_itemCells.clear();
     m_boxes = boxes;
     m_items.resize(boxes.size());
     for (std::size_t i = 0; i < boxes.size(); ++i) m_items[i] = int(i);
@@ -61,10 +62,14 @@ void BoxTree::buildCells()
     std::vector<std::vector<int>> cells(std::size_t(m_cellsX) * std::size_t(m_cellsZ));
     // A hair wider than the box: the walk across the cells may stray from the line by rounding.
     const float pad = m_cell * 1e-3f;
+    m_itemCells.clear();
     for (std::size_t item = 0; item < m_boxes.size(); ++item) {
         const Box3& b = m_boxes[item];
-        for (int j = cellOf(b.min.z - pad, m_z0, m_cellsZ); j <= cellOf(b.max.z + pad, m_z0, m_cellsZ); ++j)
-            for (int i = cellOf(b.min.x - pad, m_x0, m_cellsX); i <= cellOf(b.max.x + pad, m_x0, m_cellsX); ++i)
+        const Cells listed{cellOf(b.min.x - pad, m_x0, m_cellsX), cellOf(b.max.x + pad, m_x0, m_cellsX),
+                           cellOf(b.min.z - pad, m_z0, m_cellsZ), cellOf(b.max.z + pad, m_z0, m_cellsZ)};
+        m_itemCells.push_back(listed);
+        for (int j = listed.j0; j <= listed.j1; ++j)
+            for (int i = listed.i0; i <= listed.i1; ++i)
                 cells[std::size_t(j) * std::size_t(m_cellsX) + std::size_t(i)].push_back(int(item));
     }
     m_cellStart.assign(1, 0);
@@ -73,6 +78,18 @@ void BoxTree::buildCells()
         m_cellItems.insert(m_cellItems.end(), c.begin(), c.end());
         m_cellStart.push_back(int(m_cellItems.size()));
     }
+}
+
+void BoxTree::itemsIn(const Cells& block, std::vector<int>& items) const
+{
+    items.clear();
+    for (int j = block.j0; j <= block.j1; ++j)
+        for (int i = block.i0; i <= block.i1; ++i) {
+            const std::size_t cell = std::size_t(j) * std::size_t(m_cellsX) + std::size_t(i);
+            items.insert(items.end(), m_cellItems.begin() + m_cellStart[cell], m_cellItems.begin() + m_cellStart[cell + 1]);
+        }
+    std::sort(items.begin(), items.end());
+    items.erase(std::unique(items.begin(), items.end()), items.end());
 }
 
 // Fills a node made already: its box, then the split that makes a ray's way through it cheapest

@@ -57,6 +57,51 @@ public:
     void build(const std::vector<Box3>& boxes);
     bool empty() const { return m_nodes.empty(); }
 
+    // A block of the cells seen from above, first to last along x (i) and z (j).
+    struct Cells {
+        int i0 = 0, i1 = -1, j0 = 0, j1 = -1;
+        bool holds(const Cells& c) const { return c.i0 >= i0 && c.i1 <= i1 && c.j0 >= j0 && c.j1 <= j1; }
+    };
+    // The cells a short segment over this rectangle (x0 <= x1, z0 <= z1) looks in, and the items
+    // listed there, each once, in order: the items of several short segments gathered once.
+    Cells cellsUnder(float x0, float z0, float x1, float z1) const
+    {
+        // Clamped first, the cell is the whole part: the same cell as the floor clamped after,
+        // without a call to floor.
+        const auto cellOf = [&](float at, float origin, int cells) {
+            return int(std::clamp((at - origin) / m_cell, 0.f, float(cells - 1)));
+        };
+        // One more cell on each side: the ends of a segment may lie a rounding off its line.
+        return {cellOf(x0 - m_cell * 0.01f, m_x0, m_cellsX), cellOf(x1 + m_cell * 0.01f, m_x0, m_cellsX),
+                cellOf(z0 - m_cell * 0.01f, m_z0, m_cellsZ), cellOf(z1 + m_cell * 0.01f, m_z0, m_cellsZ)};
+    }
+    void itemsIn(const Cells& cells, std::vector<int>& items) const;
+
+    // What segment does for a short segment, from the items gathered in `gathered` (by itemsIn):
+    // the same items visited in the same order. False, having visited nothing, where segment
+    // would go another way (a long or crowded segment) or looks in cells outside `gathered`.
+    template <class Visit>
+    bool segmentAmong(const std::vector<int>& items, const Cells& gathered, const Segment& seg, float limit,
+                      Visit&& visit) const
+    {
+        if (m_nodes.empty()) return true;
+        const Cells own = shortCells(seg, limit);
+        if (own.i1 < own.i0 || !gathered.holds(own)) return false;
+        Met met[kNearbyItems];
+        int count = 0;
+        for (const int item : items) {
+            // Listed in one of the segment's own cells: the blocks of cells overlap.
+            const Cells& listed = m_itemCells[std::size_t(item)];
+            if (listed.i1 < own.i0 || listed.i0 > own.i1 || listed.j1 < own.j0 || listed.j0 > own.j1) continue;
+            float enter = 0.f;
+            if (!seg.enters(m_boxes[std::size_t(item)], limit, enter)) continue;
+            if (count == kNearbyItems) return false;
+            met[count++] = {item, enter};
+        }
+        visitNearestFirst(met, count, limit, visit);
+        return true;
+    }
+
     // Calls visit(item) for every box the segment meets before `limit` (a fraction of delta);
     // visit returns the limit from then on, so a hit found on the way prunes what lies beyond it.
     template <class Visit> void segment(const Segment& seg, float limit, Visit&& visit) const
@@ -71,24 +116,12 @@ private:
     // box around it. False, having done nothing, for a segment over more than a few cells.
     template <class Visit> bool nearby(const Segment& seg, float& limit, Visit& visit) const
     {
-        const Vec3 end = seg.from + seg.delta * std::max(limit, 0.f);
-        const float x0 = std::min(seg.from.x, end.x), x1 = std::max(seg.from.x, end.x);
-        const float z0 = std::min(seg.from.z, end.z), z1 = std::max(seg.from.z, end.z);
-        if (!(x1 - x0 <= m_cell && z1 - z0 <= m_cell)) return false; // long, or not a number
-        const auto cellOf = [&](float at, float origin, int cells) {
-            return int(std::clamp(std::floor((at - origin) / m_cell), 0.f, float(cells - 1)));
-        };
-        // One more cell on each side: the ends of a segment may lie a rounding off its line.
-        const int i0 = cellOf(x0 - m_cell * 0.01f, m_x0, m_cellsX), i1 = cellOf(x1 + m_cell * 0.01f, m_x0, m_cellsX);
-        const int j0 = cellOf(z0 - m_cell * 0.01f, m_z0, m_cellsZ), j1 = cellOf(z1 + m_cell * 0.01f, m_z0, m_cellsZ);
-        struct Met {
-            int item;
-            float enter;
-        };
+        const Cells own = shortCells(seg, limit);
+        if (own.i1 < own.i0) return false;
         Met met[kNearbyItems];
         int count = 0;
-        for (int j = j0; j <= j1; ++j)
-            for (int i = i0; i <= i1; ++i) {
+        for (int j = own.j0; j <= own.j1; ++j)
+            for (int i = own.i0; i <= own.i1; ++i) {
                 const int cell = j * m_cellsX + i;
                 for (int k = m_cellStart[std::size_t(cell)]; k < m_cellStart[std::size_t(cell) + 1]; ++k) {
                     const int item = m_cellItems[std::size_t(k)];
@@ -100,10 +133,32 @@ private:
                     met[count++] = {item, enter};
                 }
             }
+        visitNearestFirst(met, count, limit, visit);
+        return true;
+    }
+
+    // The cells a short segment (up to `limit`) looks in; none (i1 < i0) for a segment over more
+    // than a cell, or one that is not a number.
+    Cells shortCells(const Segment& seg, float limit) const
+    {
+        const Vec3 end = seg.from + seg.delta * std::max(limit, 0.f);
+        const float x0 = std::min(seg.from.x, end.x), x1 = std::max(seg.from.x, end.x);
+        const float z0 = std::min(seg.from.z, end.z), z1 = std::max(seg.from.z, end.z);
+        if (!(x1 - x0 <= m_cell && z1 - z0 <= m_cell)) return {}; // long, or not a number
+        return cellsUnder(x0, z0, x1, z1);
+    }
+
+    struct Met {
+        int item;
+        float enter;
+    };
+    // The boxes met, nearest first (the lower item first of two met at once), each visited unless
+    // a hit found on the way lies before it.
+    template <class Visit> [[gnu::always_inline]] static void visitNearestFirst(Met* met, int count, float& limit, Visit& visit)
+    {
         std::sort(met, met + count, [](const Met& a, const Met& b) { return a.enter < b.enter || (a.enter == b.enter && a.item < b.item); });
         for (int m = 0; m < count; ++m)
             if (!(met[m].enter > limit)) limit = visit(met[m].item);
-        return true;
     }
 
     // A longer segment walks the cells it passes over, in order, and tries each box listed there
@@ -128,24 +183,18 @@ private:
             !clip(seg.from.z, seg.delta.z, m_z0 - pad, m_z0 + m_cell * float(m_cellsZ) + pad))
             return true; // passes beside every box
         const Vec3 start = seg.from + seg.delta * in;
-        int i = std::clamp(int(std::floor((start.x - m_x0) / m_cell)), 0, m_cellsX - 1);
-        int j = std::clamp(int(std::floor((start.z - m_z0) / m_cell)), 0, m_cellsZ - 1);
+        int i = int(std::clamp((start.x - m_x0) / m_cell, 0.f, float(m_cellsX - 1)));
+        int j = int(std::clamp((start.z - m_z0) / m_cell, 0.f, float(m_cellsZ - 1)));
         const int stepI = seg.delta.x > 0.f ? 1 : -1, stepJ = seg.delta.z > 0.f ? 1 : -1;
         const float eachI = seg.delta.x != 0.f ? m_cell / std::abs(seg.delta.x) : INFINITY;
         const float eachJ = seg.delta.z != 0.f ? m_cell / std::abs(seg.delta.z) : INFINITY;
         float nextI = seg.delta.x != 0.f ? (m_x0 + float(i + (stepI > 0)) * m_cell - seg.from.x) / seg.delta.x : INFINITY;
         float nextJ = seg.delta.z != 0.f ? (m_z0 + float(j + (stepJ > 0)) * m_cell - seg.from.z) / seg.delta.z : INFINITY;
         std::uint64_t tried[kMarkedItems / 64] = {};
-        struct Met {
-            int item;
-            float enter;
-        };
         Met met[kNearbyItems];
         int count = 0;
-        const auto visitMet = [&] { // nearest first
-            std::sort(met, met + count, [](const Met& a, const Met& b) { return a.enter < b.enter || (a.enter == b.enter && a.item < b.item); });
-            for (int m = 0; m < count; ++m)
-                if (!(met[m].enter > limit)) limit = visit(met[m].item);
+        const auto visitMet = [&] {
+            visitNearestFirst(met, count, limit, visit);
             count = 0;
         };
         for (;;) {
@@ -234,10 +283,12 @@ private:
     std::vector<int> m_items;
     std::vector<Box3> m_boxes; // by item
     // The grid over the items' boxes seen from above: cell (i, j) lists, from
-    // m_cellItems[m_cellStart[j * m_cellsX + i]] on, every item whose box reaches over it.
+    // m_cellItems[m_cellStart[j * m_cellsX + i]] on, every item whose box reaches over it; an
+    // item is listed in each cell of its block m_itemCells[item].
     float m_x0 = 0.f, m_z0 = 0.f, m_cell = 1.f;
     int m_cellsX = 0, m_cellsZ = 0;
     std::vector<int> m_cellStart, m_cellItems;
+    std::vector<Cells> m_itemCells;
 };
 
 } // namespace engine

@@ -93,8 +93,9 @@ std::optional<GridHit> GroundGrid::raycast(Vec3 from, Vec3 to) const
 
     // Cell by cell along the segment (the cells' edges crossed in order).
     const Vec3 start = from + d * enter;
-    int i = std::clamp(int(std::floor((start.x - m_x0) / m_stepX)), 0, m_cellsX - 1);
-    int j = std::clamp(int(std::floor((start.z - m_z0) / m_stepZ)), 0, m_cellsZ - 1);
+    // Clamped first, the cell is the whole part: the cell of the floor clamped after, with no call.
+    int i = int(std::clamp((start.x - m_x0) / m_stepX, 0.f, float(m_cellsX - 1)));
+    int j = int(std::clamp((start.z - m_z0) / m_stepZ, 0.f, float(m_cellsZ - 1)));
     const int stepI = d.x > 0 ? 1 : -1, stepJ = d.z > 0 ? 1 : -1;
     const float inf = INFINITY;
     const float deltaI = d.x != 0.f ? m_stepX / std::abs(d.x) : inf;

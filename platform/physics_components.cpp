@@ -165,10 +165,7 @@ void Rigidbody::addRelativeTorque(Vec3 t)
 }
 void Rigidbody::addForceAtPosition(Vec3 f, Vec3 p)
 {
-    if (!m_id) return;
-    PhysicsWorld& w = physics(*this).world();
-    w.addForce(m_id, f, Space::World);
-    w.addTorque(m_id, glm::cross(p - w.worldCenterOfMass(m_id), f), Space::World);
+    if (m_id) physics(*this).world().addForceAtPosition(m_id, f, p);
 }
 Vec3 Rigidbody::worldCenterOfMass() const
 {
@@ -176,9 +173,7 @@ Vec3 Rigidbody::worldCenterOfMass() const
 }
 Vec3 Rigidbody::pointVelocity(Vec3 p) const
 {
-    if (!m_id) return Vec3(0);
-    const PhysicsWorld& w = physics(*this).world();
-    return w.velocity(m_id) + glm::cross(w.angularVelocity(m_id), p - w.worldCenterOfMass(m_id));
+    return m_id ? physics(*this).world().pointVelocity(m_id, p) : Vec3(0);
 }
 void Rigidbody::addExplosionForce(float force, Vec3 centre, float radius, float up)
 {

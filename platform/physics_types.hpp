@@ -100,6 +100,12 @@ struct RayHit {
     std::uint64_t bodyTag = 0; // 0 for static colliders
 };
 
+// One of several rays asked together (PhysicsWorld::raycasts): where it starts and how far it looks.
+struct RayStart {
+    Vec3 origin{0.f};
+    float maxDistance = 0.f;
+};
+
 // The first solid thing a body's shape met when swept along a direction: the same facts as a ray's.
 using SweepHit = RayHit;
 

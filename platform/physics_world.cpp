@@ -211,6 +211,24 @@ void PhysicsWorld::addTorque(BodyId id, Vec3 torque, Space space) {
     b->rb->activate(true);
 }
 
+void PhysicsWorld::addForceAtPosition(BodyId id, Vec3 force, Vec3 worldPoint) {
+    BodyRec* b = m_impl->body(id, "addForceAtPosition");
+    if (!b || b->kinematic) return;
+    if (!finite(force)) return m_impl->warn("addForceAtPosition: force is not finite");
+    b->rb->applyCentralForce(toBt(force));
+    const Vec3 torque = glm::cross(worldPoint - toGlm(b->rb->getCenterOfMassPosition()), force);
+    if (finite(torque)) b->rb->applyTorque(toBt(torque));
+    else m_impl->warn("addForceAtPosition: point is not finite");
+    b->rb->activate(true);
+}
+
+Vec3 PhysicsWorld::pointVelocity(BodyId id, Vec3 worldPoint) const {
+    const BodyRec* b = m_impl->body(id, "pointVelocity");
+    if (!b) return Vec3(0.f);
+    return toGlm(b->rb->getLinearVelocity()) +
+           glm::cross(toGlm(b->rb->getAngularVelocity()), worldPoint - toGlm(b->rb->getCenterOfMassPosition()));
+}
+
 void PhysicsWorld::addExplosionForce(BodyId id, float force, Vec3 centre, float radius, float upwardsModifier) {
     BodyRec* b = m_impl->body(id, "addExplosionForce");
     if (!b || b->kinematic) return;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "platform/physics_types.hpp"
@@ -51,6 +52,11 @@ public:
     // Continuous pushes for the next step only; callers that want a steady force add it each step.
     void addForce(BodyId body, Vec3 force, Space space = Space::World);
     void addTorque(BodyId body, Vec3 torque, Space space = Space::World);
+    // A push at a world point: the force and the turn it gives about the centre of mass, the same
+    // numbers as addForce and addTorque given each, for one look-up of the body.
+    void addForceAtPosition(BodyId body, Vec3 force, Vec3 worldPoint);
+    // How fast a world point fixed to the body moves: a spring's damping and a track's grip read it.
+    Vec3 pointVelocity(BodyId body, Vec3 worldPoint) const;
     // A blast as one impulse: strength falls off linearly to zero at `radius`; the direction is
     // taken from a centre lowered by `upwardsModifier`, which gives the push its lift.
     void addExplosionForce(BodyId body, float force, Vec3 centre, float radius, float upwardsModifier);
@@ -122,6 +128,12 @@ public:
     // camera see past the vehicle it follows; kStaticBody ignores nothing. A ray that starts inside
     // a convex collider does not see that collider.
     std::optional<RayHit> raycast(Vec3 origin, Vec3 direction, float maxDistance, BodyId ignoreBody = kStaticBody) const;
+    // Several rays along one direction past one body, as a vehicle's springs look for the ground:
+    // hits[i] is what raycast gives for rays[i], bit for bit, with the work they share done once
+    // (the ground's axes, the map pieces and bodies near them). They are not kept for a repeat: a
+    // body's look down is asked once a step, and the world moves between steps.
+    void raycasts(std::span<const RayStart> rays, Vec3 direction, BodyId ignoreBody,
+                  std::span<std::optional<RayHit>> hits) const;
     // Moves the body's solid shape (convex parts) along the direction without moving the body and
     // reports the first solid collider it would meet. Something it already touches counts when the
     // sweep heads into it, so a body resting on the ground sees the ground when swept downward.

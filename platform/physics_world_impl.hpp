@@ -183,6 +183,26 @@ struct PhysicsWorld::Impl {
         std::optional<RayHit> hit;
     };
     mutable std::array<RayMemo, 64> rayMemo;
+    // What a ray looks at when it is one of a batch: the grounds' axes and the bodies near the
+    // batch, worked out once for all of its rays. Without one a ray works them out itself.
+    struct RayScope {
+        const btTransform* gridToLocal; // one for each of `grids`
+        const std::vector<physics_detail::BodyRec*>* bodies; // a part of bodyList, in its order
+        const std::vector<int>* pieces; // the map pieces listed in `pieceCells`, or none gathered
+        BoxTree::Cells pieceCells;
+    };
+    struct BatchRay {
+        std::size_t index; // in the caller's list
+        float reach;
+    };
+    // Kept from batch to batch, so that a batch takes no memory.
+    struct RayBatch {
+        std::vector<BatchRay> rays;
+        std::vector<btTransform> gridToLocal;
+        std::vector<physics_detail::BodyRec*> bodies;
+        std::vector<int> pieces;
+    };
+    mutable RayBatch rayBatch;
     std::uint64_t revision = 1;
     void moved() { ++revision; }
     BodyId nextBody = 1;
@@ -217,8 +237,9 @@ struct PhysicsWorld::Impl {
 
     // Brings the ray tree of the map's pieces up to date before a ray uses it.
     void refreshRayPieces() const;
-    // The first solid thing along a ray of unit direction, worked out afresh.
-    std::optional<RayHit> nearestHit(Vec3 origin, Vec3 dir, float reach, BodyId ignoreBody) const;
+    // The first solid thing along a ray of unit direction, worked out afresh; `scope` is the
+    // set-up of the batch it belongs to, if any.
+    std::optional<RayHit> nearestHit(Vec3 origin, Vec3 dir, float reach, BodyId ignoreBody, const RayScope* scope) const;
     void collectContactStarts();
     void collectTriggerStays();
     static void preTick(btDynamicsWorld* w, btScalar dt);

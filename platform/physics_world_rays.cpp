@@ -2,7 +2,9 @@
 // cell), the map's other standing pieces (through a tree of their boxes, searched only up to the
 // nearest hit so far), and the bodies (a box test each, then each solid part: spheres and boxes
 // worked out exactly, other shapes by Bullet). Triggers are looked through. The broadphase is not
-// walked at all: its boxes of the ground and of the big triggers lie under every ray.
+// walked at all: its boxes of the ground and of the big triggers lie under every ray. Rays asked
+// together (a vehicle's springs) share the grounds' axes, the bodies near them and the pieces
+// under them, and each gets the answer it would get alone.
 #include "platform/physics_world.hpp"
 
 #include <algorithm>
@@ -26,9 +28,8 @@ struct RayCollector : btCollisionWorld::ClosestRayResultCallback {
 
     // The ray against a ground grid, kept as Bullet keeps its own nearest hit, so that the
     // rest of the ray only looks for something nearer.
-    void meetGrid(const ColliderRec& c) {
+    void meetGrid(const ColliderRec& c, const btTransform& toLocal) {
         const btTransform& at = c.object->getWorldTransform();
-        const btTransform toLocal = at.inverse();
         const auto hit = c.grid->raycast(toGlm(toLocal * m_rayFromWorld), toGlm(toLocal * m_rayToWorld));
         if (!hit || !(hit->fraction < m_closestHitFraction)) return;
         take(c.object.get(), hit->fraction, at.getBasis() * toBt(hit->normal), hit->triangle);
@@ -151,6 +152,10 @@ void meetBody(const BodyRec& b, const btTransform& fromT, const btTransform& toT
     }
 }
 
+// A batch of rays gathers the map pieces under it once when it lies over fewer cells than
+// this to a side (a vehicle's springs lie over one or two).
+constexpr int kBatchCells = 4;
+
 } // namespace
 
 void PhysicsWorld::Impl::refreshRayPieces() const {
@@ -192,15 +197,89 @@ std::optional<RayHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float m
     if (memo.revision == w.revision && std::memcmp(&memo.key, &key, sizeof(key)) == 0) return memo.hit;
     memo.key = key;
     memo.revision = w.revision;
-    memo.hit = w.nearestHit(origin, direction / len, reach, ignoreBody);
+    memo.hit = w.nearestHit(origin, direction / len, reach, ignoreBody, nullptr);
     return memo.hit;
 }
 
-std::optional<RayHit> PhysicsWorld::Impl::nearestHit(Vec3 origin, Vec3 dir, float reach, BodyId ignoreBody) const {
+void PhysicsWorld::raycasts(std::span<const RayStart> rays, Vec3 direction, BodyId ignoreBody,
+                            std::span<std::optional<RayHit>> hits) const {
+    const Impl& w = *m_impl;
+    for (std::optional<RayHit>& hit : hits) hit.reset();
+    const std::size_t count = std::min(rays.size(), hits.size());
+    if (!finite(direction)) {
+        for (std::size_t i = 0; i < count; ++i) w.warn("raycast: arguments are not finite");
+        return;
+    }
+    const float len = glm::length(direction);
+    if (len < 1e-9f) {
+        for (std::size_t i = 0; i < count; ++i)
+            w.warn(finite(rays[i].origin) && !std::isnan(rays[i].maxDistance) ? "raycast: direction has no length"
+                                                                              : "raycast: arguments are not finite");
+        return;
+    }
+    const Vec3 dir = direction / len;
+    // The rays that look at all, and the box round all of them.
+    Impl::RayBatch& batch = w.rayBatch;
+    batch.rays.clear();
+    Vec3 low(INFINITY), high(-INFINITY);
+    for (std::size_t i = 0; i < count; ++i) {
+        const RayStart& r = rays[i];
+        if (!finite(r.origin) || std::isnan(r.maxDistance)) {
+            w.warn("raycast: arguments are not finite");
+            continue;
+        }
+        const float reach = std::min(r.maxDistance, kMaxRayLength);
+        if (!(reach > 0.f)) continue;
+        batch.rays.push_back({i, reach});
+        const Vec3 to = r.origin + dir * reach;
+        low = glm::min(low, glm::min(r.origin, to));
+        high = glm::max(high, glm::max(r.origin, to));
+    }
+    if (batch.rays.empty()) return;
+    if (batch.rays.size() == 1) { // nothing to share: only the store of repeats is passed by
+        const Impl::BatchRay& r = batch.rays.front();
+        hits[r.index] = w.nearestHit(rays[r.index].origin, dir, r.reach, ignoreBody, nullptr);
+        return;
+    }
+    // The grounds' own axes, the same numbers each ray would work out for itself.
+    batch.gridToLocal.clear();
+    for (const ColliderRec* g : w.grids) batch.gridToLocal.push_back(g->object->getWorldTransform().inverse());
+    // A body whose box is apart from the box round every ray is apart from each ray's own box
+    // (a hair wider, for where a ray's end rounds to), so each ray passes it over anyway.
+    const Vec3 pad = Vec3(1e-2f) + 1e-5f * glm::max(glm::abs(low), glm::abs(high));
+    const btVector3 around0 = toBt(low - pad), around1 = toBt(high + pad);
+    batch.bodies.clear();
+    for (BodyRec* b : w.bodyList) {
+        if (b->id == ignoreBody || b->solids.empty()) continue;
+        const btBroadphaseProxy* proxy = b->rb->getBroadphaseHandle();
+        if (proxy && TestAabbAgainstAabb2(around0, around1, proxy->m_aabbMin, proxy->m_aabbMax)) batch.bodies.push_back(b);
+    }
+    // The map pieces listed under all the rays, when they lie over a few cells: each short ray
+    // then takes its own from them.
+    Impl::RayScope scope{batch.gridToLocal.data(), &batch.bodies, nullptr, {}};
+    w.refreshRayPieces();
+    if (!w.rayPieces.empty()) {
+        const BoxTree::Cells cells = w.rayPieces.cellsUnder(low.x, low.z, high.x, high.z);
+        if (cells.i1 - cells.i0 < kBatchCells && cells.j1 - cells.j0 < kBatchCells) {
+            w.rayPieces.itemsIn(cells, batch.pieces);
+            scope.pieces = &batch.pieces;
+            scope.pieceCells = cells;
+        }
+    }
+    for (const Impl::BatchRay& r : batch.rays)
+        hits[r.index] = w.nearestHit(rays[r.index].origin, dir, r.reach, ignoreBody, &scope);
+}
+
+std::optional<RayHit> PhysicsWorld::Impl::nearestHit(Vec3 origin, Vec3 dir, float reach, BodyId ignoreBody,
+                                                     const RayScope* scope) const {
     const Impl& w = *this;
     const btVector3 from = toBt(origin), to = toBt(origin + dir * reach);
     RayCollector cb(from, to);
-    for (const ColliderRec* g : w.grids) cb.meetGrid(*g);
+    for (std::size_t g = 0; g < w.grids.size(); ++g) {
+        const ColliderRec& c = *w.grids[g];
+        if (scope) cb.meetGrid(c, scope->gridToLocal[g]);
+        else cb.meetGrid(c, c.object->getWorldTransform().inverse());
+    }
 
     btTransform fromT, toT;
     fromT.setIdentity();
@@ -209,20 +288,23 @@ std::optional<RayHit> PhysicsWorld::Impl::nearestHit(Vec3 origin, Vec3 dir, floa
     toT.setOrigin(to);
     w.refreshRayPieces();
     const Segment seg(origin, toGlm(to - from));
-    w.rayPieces.segment(seg, cb.m_closestHitFraction, [&](int i) {
+    const auto meetPiece = [&](int i) {
         const ColliderRec* c = w.rayPieceList[std::size_t(i)];
         btCollisionObject* o = c->object.get();
         if (!c->rayTriangles.empty()) cb.meetSmallMesh(*c);
         else btCollisionWorld::rayTestSingle(fromT, toT, o, o->getCollisionShape(), o->getWorldTransform(), cb);
         return float(cb.m_closestHitFraction);
-    });
+    };
+    if (!scope || !scope->pieces ||
+        !w.rayPieces.segmentAmong(*scope->pieces, scope->pieceCells, seg, cb.m_closestHitFraction, meetPiece))
+        w.rayPieces.segment(seg, cb.m_closestHitFraction, meetPiece);
     // A body's box holds its parts with room to spare (Bullet widens every box by its contact
     // distance), so a box apart from the box around the segment's way so far hides nothing it meets.
     const btVector3 end = from + (to - from) * cb.m_closestHitFraction;
     btVector3 low = from, high = from;
     low.setMin(end);
     high.setMax(end);
-    for (const BodyRec* b : w.bodyList) {
+    for (const BodyRec* b : scope ? *scope->bodies : w.bodyList) {
         if (b->id == ignoreBody || b->solids.empty()) continue;
         const btBroadphaseProxy* proxy = b->rb->getBroadphaseHandle();
         if (!proxy || !TestAabbAgainstAabb2(low, high, proxy->m_aabbMin, proxy->m_aabbMax) ||

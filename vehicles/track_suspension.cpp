@@ -44,9 +44,15 @@ void track_suspension::fixedUpdate()
     c.damping = 2.0f * dampingRatio * std::sqrt(c.stiffness * c.massShare);
     c.dt = engine().time().fixedDeltaTime;
     const glm::mat4 toWorld = root.localToWorld(); // once for every end, not once each
-    for (const End& end : m_ends) {
-        const engine::Vec3 anchor = engine::Vec3(toWorld * glm::vec4(end.anchor, 1));
-        const auto hit = physics.world().raycast(anchor, -c.up, end.rest + reach, body->id());
+    m_rays.resize(m_ends.size());
+    m_hits.resize(m_ends.size());
+    for (std::size_t i = 0; i < m_ends.size(); ++i)
+        m_rays[i] = {engine::Vec3(toWorld * glm::vec4(m_ends[i].anchor, 1)), m_ends[i].rest + reach};
+    // The rays only look: the pushes below move nothing before the step, so all are asked first.
+    physics.world().raycasts(m_rays, -c.up, body->id(), m_hits);
+    for (std::size_t i = 0; i < m_ends.size(); ++i) {
+        const End& end = m_ends[i];
+        const std::optional<engine::RayHit>& hit = m_hits[i];
         if (!hit) continue;
         ++m_grounded;
         engine::PhysicMaterial track, ground;

@@ -4,10 +4,12 @@
 // that end's collider, as the friction switch sets it) holds it against sliding. The hull's own
 // colliders so ride a little above the ground and meet it only on a hard landing or a crest,
 // which keeps the physics step cheap on the map's thousands of ground triangles.
+#include <optional>
 #include <vector>
 
 #include "platform/component.hpp"
 #include "platform/object_handle.hpp"
+#include "platform/physics_types.hpp"
 #include "platform/types.hpp"
 
 namespace engine {
@@ -41,4 +43,7 @@ private:
     };
     std::vector<End> m_ends;
     int m_grounded = 0;
+    // Each end's look for the ground this step, asked of the world together (kept for their room).
+    std::vector<engine::RayStart> m_rays;
+    std::vector<std::optional<engine::RayHit>> m_hits;
 };

@@ -25,7 +25,10 @@ void holdToGround(engine::Rigidbody& body)
 std::optional<float> heightAboveGround(const engine::Rigidbody& body, float reach)
 {
     if (!body.id()) return std::nullopt;
-    auto hit = body.engine().physics().world().raycast(body.gameObject().position(), {0, -1, 0}, reach, body.id());
+    // Asked once a step, never again before the world moves: no use keeping it for a repeat.
+    const engine::RayStart ray{body.gameObject().position(), reach};
+    std::optional<engine::RayHit> hit;
+    body.engine().physics().world().raycasts({&ray, 1}, {0, -1, 0}, body.id(), {&hit, 1});
     if (!hit) return std::nullopt;
     return hit->distance;
 }

@@ -86,3 +86,70 @@ TEST(BoxTree, AHitOnTheWayKeepsTheBoxesBeyondItOut)
 }
 
 } // namespace
+
+namespace {
+
+// A vehicle's springs gather the boxes under all of them once; each spring must then be handed the
+// boxes it would be handed alone, in the same order, with the same pruning by hits on the way, or
+// be told to go the ordinary way having been handed none.
+TEST(BoxTree, ShortSegmentsGatheredTogetherMeetWhatEachMeetsAlone)
+{
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> at(-50, 50), size(0.2f, 6), unit(-1, 1), part(0, 1);
+    for (int count : {1, 5, 60, 40}) { // 40: a heap at one spot, more than a short segment takes
+        std::vector<Box3> boxes;
+        for (int i = 0; i < count; ++i) {
+            const Vec3 c(at(rng), at(rng) * 0.05f, at(rng)), h(size(rng), size(rng) * 0.5f, size(rng));
+            boxes.push_back(count == 40 ? Box3{Vec3(-2.f - float(i) * 0.01f), Vec3(2.f + float(i) * 0.01f)} : Box3{c - h, c + h});
+        }
+        BoxTree tree;
+        tree.build(boxes);
+        int together = 0, apart = 0;
+        for (int k = 0; k < 300; ++k) {
+            // Four ends of a vehicle somewhere, each looking down past the ground's height.
+            const Vec3 centre = count == 40 ? Vec3(unit(rng), 2, unit(rng)) * 2.f : Vec3(at(rng), 3, at(rng));
+            const Vec3 down = Vec3(unit(rng) * 0.2f, -4.f, unit(rng) * 0.2f) * (0.5f + part(rng));
+            std::vector<Segment> ends;
+            Vec3 low(INFINITY), high(-INFINITY);
+            for (int e = 0; e < 4; ++e) {
+                const Vec3 from = centre + Vec3(e % 2 ? 1.5f : -1.5f, 0.1f * float(e), e / 2 ? 2.f : -2.f);
+                ends.emplace_back(from, down);
+                low = glm::min(low, glm::min(from, from + down));
+                high = glm::max(high, glm::max(from, from + down));
+            }
+            const BoxTree::Cells cells = tree.cellsUnder(low.x, low.z, high.x, high.z);
+            std::vector<int> items;
+            tree.itemsIn(cells, items);
+            for (const Segment& seg : ends) {
+                // A hit in every third box handed over, halfway into it: later boxes beyond it drop out.
+                const auto run = [&](bool gathered) {
+                    std::vector<int> seen;
+                    float limit = k % 2 ? 1.f : 0.7f;
+                    const auto visit = [&](int item) {
+                        seen.push_back(item);
+                        float enter = 0;
+                        if (item % 3 == 0 && seg.enters(boxes[std::size_t(item)], limit, enter)) limit = std::max(enter, 0.5f * limit);
+                        return limit;
+                    };
+                    const bool took = gathered ? tree.segmentAmong(items, cells, seg, limit, visit) : true;
+                    if (!gathered) tree.segment(seg, limit, visit);
+                    return std::make_pair(took, seen);
+                };
+                const auto [took, seen] = run(true);
+                if (!took) {
+                    EXPECT_TRUE(seen.empty()) << "boxes " << count << " case " << k;
+                    ++apart;
+                    continue;
+                }
+                ++together;
+                EXPECT_EQ(seen, run(false).second) << "boxes " << count << " case " << k;
+            }
+        }
+        // The short way is taken where it can be, and not where the heap crowds it.
+        if (count == 40) EXPECT_GT(apart, 100);
+        else EXPECT_EQ(apart, 0);
+        EXPECT_GT(together, 100);
+    }
+}
+
+} // namespace

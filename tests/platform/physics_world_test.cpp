@@ -4,6 +4,7 @@
 //   PhysicsWorldReplay    the same calls give the same world
 //   PhysicsWorldGround    a ground laid out as a grid: rays and contacts as on the plain mesh
 //   PhysicsWorldPieces    small map pieces met by rays triangle by triangle
+//   PhysicsWorldBatch     rays asked together answer as each does alone
 #include "platform/physics_world.hpp"
 
 #include "platform/mesh.hpp"
@@ -13,8 +14,10 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <functional>
+#include <random>
 #include <set>
 
 using namespace engine;
@@ -902,6 +905,85 @@ TEST(PhysicsWorldPieces, SmallPiecesMeetRaysAsBulletsTreeDoes) {
         }
         EXPECT_GT(hits, 100);
     }
+}
+
+} // namespace
+
+namespace {
+
+// Every bit of the two answers, so that a seeded battle replays the same whichever way it asks.
+void expectSameBits(const std::optional<RayHit>& a, const std::optional<RayHit>& b, const std::string& what) {
+    ASSERT_EQ(a.has_value(), b.has_value()) << what;
+    if (!a) return;
+    const auto bits = [](const RayHit& h) {
+        return std::vector<std::uint32_t>{std::bit_cast<std::uint32_t>(h.point.x),  std::bit_cast<std::uint32_t>(h.point.y),
+                                          std::bit_cast<std::uint32_t>(h.point.z),  std::bit_cast<std::uint32_t>(h.normal.x),
+                                          std::bit_cast<std::uint32_t>(h.normal.y), std::bit_cast<std::uint32_t>(h.normal.z),
+                                          std::bit_cast<std::uint32_t>(h.distance), h.collider, h.body,
+                                          std::uint32_t(h.colliderTag), std::uint32_t(h.bodyTag)};
+    };
+    EXPECT_EQ(bits(*a), bits(*b)) << what;
+}
+
+// A vehicle's springs ask for their four rays at once. On a bumpy grid ground with small pieces,
+// boxes and a crowded heap of slabs on it, and other bodies beside and under the vehicle, every
+// batch must answer each ray exactly as a ray asked alone does, wherever the vehicle stands and
+// however it leans, for short rays, long ones, rays far apart and rays that cannot look.
+TEST(PhysicsWorldBatch, RaysAskedTogetherAnswerAsEachAloneBitForBit) {
+    PhysicsWorld w;
+    w.addCollider(kStaticBody, bumpyGrid(false, 0.f, 0.5f), {}, false, 0.6f, 1);
+    w.addCollider(kStaticBody, ShapeDesc::mesh(Mesh::wedge(Vec3(3, 1, 4)).positions, Mesh::wedge(Vec3(3, 1, 4)).indices),
+                  Pose{Vec3(3, 1, -2), yawPitchRoll(20, 0, 0)}, false, 0.6f, 2);
+    w.addCollider(kStaticBody, ShapeDesc::mesh(Mesh::box(Vec3(2, 1, 2)).positions, Mesh::box(Vec3(2, 1, 2)).indices),
+                  Pose{Vec3(-4, 1.2f, 3)}, false, 0.6f, 3);
+    w.addCollider(kStaticBody, ShapeDesc::box(Vec3(1, 0.4f, 1)), Pose{Vec3(0, 1.5f, 5), yawPitchRoll(30, 5, 0)}, false, 0.6f, 4);
+    for (int i = 0; i < 20; ++i) // a heap of thin slabs at one spot: more than a short ray takes from its cells
+        w.addCollider(kStaticBody, ShapeDesc::box(Vec3(1.2f, 0.05f, 1.2f)), Pose{Vec3(-5, 1.f + 0.12f * float(i), -5)}, false,
+                      0.6f, std::uint64_t(10 + i));
+    BodyDesc still;
+    still.useGravity = false;
+    still.userTag = 7;
+    const BodyId vehicle = w.createBody(still);
+    for (const Vec3 at : {Vec3(-1, -0.3f, -1.5f), Vec3(1, -0.3f, -1.5f), Vec3(-1, -0.3f, 1.5f), Vec3(1, -0.3f, 1.5f)})
+        w.addCollider(vehicle, ShapeDesc::sphere(0.3f), Pose{at});
+    w.addCollider(vehicle, ShapeDesc::box(Vec3(1.2f, 0.4f, 2)), Pose{Vec3(0, 0.2f, 0)});
+    std::vector<BodyId> others;
+    for (int i = 0; i < 6; ++i) {
+        still.userTag = std::uint64_t(20 + i);
+        others.push_back(w.createBody(still));
+        w.addCollider(others.back(), i % 2 ? ShapeDesc::sphere(0.5f) : ShapeDesc::box(Vec3(0.6f, 0.3f, 0.8f)));
+    }
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> at(-9, 9), unit(-1, 1), part(0, 1);
+    const Vec3 corners[] = {Vec3(-1, -0.3f, -1.5f), Vec3(1, -0.3f, -1.5f), Vec3(-1, -0.3f, 1.5f), Vec3(1, -0.3f, 1.5f)};
+    int hits = 0, bodyHits = 0;
+    for (int k = 0; k < 600; ++k) {
+        const Pose pose{Vec3(k % 7 == 0 ? -5 + unit(rng) : at(rng), 1.2f + 2 * part(rng), k % 7 == 0 ? -5 + unit(rng) : at(rng)),
+                        yawPitchRoll(360 * part(rng), 25 * unit(rng), 25 * unit(rng))};
+        w.setBodyPose(vehicle, pose);
+        // The others stand round it and now and then right under one of its ends.
+        for (std::size_t i = 0; i < others.size(); ++i) {
+            const Vec3 near = pose.position + Vec3(3 * unit(rng), -1.2f * part(rng), 3 * unit(rng));
+            w.setBodyPose(others[i], Pose{i == 0 ? pose.position + pose.rotation * corners[k % 4] - Vec3(0, 1, 0) : near});
+        }
+        const Vec3 down = pose.rotation * Vec3(0, -1, 0) * (k % 5 == 0 ? 2.5f : 1.f); // not always of unit length
+        std::vector<RayStart> rays;
+        for (const Vec3& c : corners) rays.push_back({pose.position + pose.rotation * c, 0.3f + 1.5f * part(rng)});
+        if (k % 6 == 1) rays[1].maxDistance = 40.f;                       // a long one among them
+        if (k % 6 == 2) rays[2].origin += Vec3(12, 0, -9);                // one far from the rest
+        if (k % 6 == 3) rays[3].maxDistance = k % 12 == 3 ? 0.f : NAN;    // one that does not look
+        if (k % 6 == 4) rays.resize(1);                                   // the hover's look down alone
+        std::vector<std::optional<RayHit>> together(rays.size());
+        w.raycasts(rays, down, vehicle, together);
+        for (std::size_t i = 0; i < rays.size(); ++i) {
+            const auto alone = w.raycast(rays[i].origin, down, rays[i].maxDistance, vehicle);
+            expectSameBits(together[i], alone, "case " + std::to_string(k) + " ray " + std::to_string(i));
+            hits += alone.has_value();
+            bodyHits += alone && alone->body != kStaticBody;
+        }
+    }
+    EXPECT_GT(hits, 500); // most rays, and many that meet a body rather than the map
+    EXPECT_GT(bodyHits, 50);
 }
 
 } // namespace
