@@ -12,6 +12,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/euler.hpp"
+#include "vehicles/track_suspension.hpp"
 
 namespace {
 
@@ -226,7 +227,7 @@ void planTank(const VehicleRow& row, Planner& p)
         // the drawn belt on the track springs. Their material is the tracks' grip.
         const float end_r = std::min(th * 0.5f, 0.25f);
         for (int end : {-1, 1}) {
-            const int c = p.add(std::string(side < 0 ? "contact_left_" : "contact_right_") + (end < 0 ? "rear" : "front"),
+            const int c = p.add(std::string(track_suspension::kTrackEndPrefix) + (side < 0 ? "left_" : "right_") + (end < 0 ? "rear" : "front"),
                                 body,
                                 fromGround(Vec3(side * (W * 0.5f - tw * 0.5f), end_r + kTrackClearance,
                                                 end * (Lt * 0.5f - end_r))));

@@ -21,8 +21,10 @@ void track_suspension::start()
 {
     engine::GameObject& root = gameObject();
     for (const engine::SphereCollider* s : root.getComponentsInChildren<engine::SphereCollider>()) {
-        if (s->isTrigger()) continue;
         const engine::GameObject& o = s->gameObject();
+        // The hull's bumper balls are no track ends: a spring there would take a share of the
+        // weight the four ends then lack, and the tank would ride low and grip less.
+        if (s->isTrigger() || !o.name().starts_with(kTrackEndPrefix)) continue;
         const engine::Vec3 scale = glm::abs(o.lossyScale());
         const float radius = s->radius * std::max({scale.x, scale.y, scale.z});
         m_ends.push_back({o.handle(), root.inverseTransformPoint(o.transformPoint(s->center())), radius + clearance});

@@ -5,6 +5,7 @@
 // colliders so ride a little above the ground and meet it only on a hard landing or a crest,
 // which keeps the physics step cheap on the map's thousands of ground triangles.
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "platform/component.hpp"
@@ -24,7 +25,10 @@ public:
                                // tanks' "in the air" test looks as far)
     float dampingRatio = 0.7f; // 1 settles without a bounce
 
-    // Finds the track ends: the sphere colliders below the root.
+    // The track ends' objects are named so ("contact_left_front", ...), the bumpers otherwise.
+    static constexpr std::string_view kTrackEndPrefix = "contact_";
+
+    // Finds the track ends: the sphere colliders below the root on objects so named.
     void start() override;
     // Springs and grip for every track end on the ground.
     void fixedUpdate() override;
@@ -32,6 +36,7 @@ public:
     int grounded() const { return m_grounded; }
     // The track ends are known (after the first frame).
     bool ready() const { return !m_ends.empty(); }
+    int ends() const { return int(m_ends.size()); }
 
     static void describe(engine::FieldTable& fields);
 

@@ -23,6 +23,7 @@
 #include "tests/vehicles/vehicle_world.hpp"
 #include "vehicles/player_hover_movement.hpp"
 #include "vehicles/player_tank_movement.hpp"
+#include "vehicles/track_suspension.hpp"
 
 namespace {
 
@@ -314,4 +315,23 @@ TEST_F(DrivingWorld, TheEngineNoteFollowsTheSpeedNotThePad)
     EXPECT_GT(sound->pitch(), 1.0f) << "at " << speed(hover) << " units a second";
     run(3.0);
     EXPECT_LT(sound->pitch(), 0.8f) << "at " << speed(hover) << " units a second";
+}
+
+TEST_F(DrivingWorld, ATankRestsOnItsFourTrackEndsAtTheirRestHeight)
+{
+    // Each end's spring carries a quarter of the hull; were the bumper balls counted as ends too,
+    // the tank would ride half its sag low and its tracks would hold it with two thirds of their grip.
+    GameObject* tank = vehicle("tn3", {0, 1.0f, 0});
+    run(3.0);
+    const auto* springs = tank->getComponent<track_suspension>();
+    ASSERT_NE(springs, nullptr);
+    EXPECT_EQ(springs->ends(), 4);
+    EXPECT_EQ(springs->grounded(), 4);
+    for (const char* end : {"contact_left_front", "contact_left_rear", "contact_right_front", "contact_right_rear"}) {
+        const GameObject* o = tank->find(std::string("body/") + end);
+        ASSERT_NE(o, nullptr) << end;
+        const auto* ball = o->getComponent<engine::SphereCollider>();
+        const float rest = ball->radius * o->lossyScale().y + springs->clearance;
+        EXPECT_NEAR(o->transformPoint(ball->center()).y, rest, 0.008f) << end;
+    }
 }
