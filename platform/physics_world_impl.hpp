@@ -134,9 +134,53 @@ inline btDefaultCollisionConstructionInfo collisionPools() {
 }
 
 // Bullet's dispatcher with room for the manifolds of the pair at hand, kept from pair to pair.
+// While the solver runs it shows only the contact lists that hold a point: every ball keeps a
+// list against the ground it rides over, and most of them stand empty in any one step, yet each
+// would be sorted into its island and set up by the solver for nothing.
 struct Dispatcher : btCollisionDispatcher {
     using btCollisionDispatcher::btCollisionDispatcher;
     btManifoldArray manifolds;
+
+    // From here to `showAll`, the solver sees only the lists with points in them.
+    void showTouching() {
+        touching.resize(0);
+        const int n = btCollisionDispatcher::getNumManifolds();
+        for (int i = 0; i < n; ++i) {
+            btPersistentManifold* m = btCollisionDispatcher::getManifoldByIndexInternal(i);
+            if (m->getNumContacts() > 0) touching.push_back(m);
+        }
+        onlyTouching = true;
+    }
+    void showAll() { onlyTouching = false; }
+
+    int getNumManifolds() const override {
+        return onlyTouching ? touching.size() : btCollisionDispatcher::getNumManifolds();
+    }
+    btPersistentManifold* getManifoldByIndexInternal(int index) override {
+        return onlyTouching ? touching[index] : btCollisionDispatcher::getManifoldByIndexInternal(index);
+    }
+    btPersistentManifold** getInternalManifoldPointer() override {
+        if (!onlyTouching) return btCollisionDispatcher::getInternalManifoldPointer();
+        return touching.size() ? &touching[0] : nullptr;
+    }
+
+private:
+    btManifoldArray touching;
+    bool onlyTouching = false;
+};
+
+// Bullet's world, solving only the contact lists that hold a point (see Dispatcher).
+struct DynamicsWorld : btDiscreteDynamicsWorld {
+    DynamicsWorld(Dispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s, btCollisionConfiguration* c)
+        : btDiscreteDynamicsWorld(d, b, s, c), m_lists(*d) {}
+    void solveConstraints(btContactSolverInfo& info) override {
+        m_lists.showTouching();
+        btDiscreteDynamicsWorld::solveConstraints(info);
+        m_lists.showAll();
+    }
+
+private:
+    Dispatcher& m_lists;
 };
 
 } // namespace physics_detail
@@ -148,7 +192,7 @@ struct PhysicsWorld::Impl {
     btGhostPairCallback ghostPairs; // outlives the broadphase that points to it
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    physics_detail::DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
     std::map<BodyId, std::unique_ptr<physics_detail::BodyRec>> bodies;
     // The body asked for last: a tank's track springs ask for their hull six times an end each
