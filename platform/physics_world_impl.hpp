@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/body_shape.hpp"
 #include "platform/box_tree.hpp"
 #include "platform/ground_contact.hpp"
 #include "platform/ground_grid.hpp"
@@ -92,7 +93,7 @@ inline constexpr std::size_t kSmallMeshTriangles = 24;
 
 struct BodyRec {
     BodyId id = kStaticBody;
-    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<BodyShape> compound;
     std::unique_ptr<btRigidBody> rb;
     float mass = 1.f;
     float linearDrag = 0.f;
@@ -189,7 +190,9 @@ struct PhysicsWorld::Impl {
     ColliderId nextCollider = 1;
     Vec3 gravity{0.f, -9.81f, 0.f};
 
-    std::set<std::pair<ColliderId, ColliderId>> touching; // solid pairs in contact after the last step
+    using ColliderPair = std::pair<ColliderId, ColliderId>;
+    std::vector<ColliderPair> touching; // solid pairs in contact after the last step, in order
+    std::vector<std::pair<ColliderPair, ContactStart>> touchingNow; // kept from step to step for its room
     std::vector<TriggerStay> stays;
     std::vector<ContactStart> starts;
     mutable int warnings = 0;
