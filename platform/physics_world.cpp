@@ -113,6 +113,8 @@ BodyId PhysicsWorld::createBody(const BodyDesc& desc) {
     w.addToWorld(*rec);
     const BodyId id = rec->id;
     w.bodyList.push_back(rec.get()); // ids only grow, so the list stays in their order
+    if (w.bodyById.size() <= id) w.bodyById.resize(std::size_t(id) + 1, nullptr);
+    w.bodyById[id] = rec.get();
     w.bodies.emplace(id, std::move(rec));
     return id;
 }

@@ -170,7 +170,7 @@ PhysicsWorld::Impl::~Impl() {
     for (auto& [id, b] : bodies) world.removeRigidBody(b->rb.get());
     bodies.clear();
     bodyList.clear();
-    lastBody = nullptr;
+    bodyById.clear();
     colliders.clear();
 }
 
@@ -180,14 +180,7 @@ void PhysicsWorld::Impl::warn(const std::string& message) const {
     ++warnings;
 }
 
-BodyRec* PhysicsWorld::Impl::body(BodyId id, const char* op) const {
-    if (lastBody && id == lastBodyId) return lastBody;
-    auto it = bodies.find(id);
-    if (it != bodies.end()) {
-        lastBodyId = id;
-        lastBody = it->second.get();
-        return lastBody;
-    }
+BodyRec* PhysicsWorld::Impl::missingBody(BodyId id, const char* op) const {
     warn(std::string(op) + ": no body " + std::to_string(id));
     return nullptr;
 }
