@@ -143,35 +143,48 @@ public:
         }
         Pass pass{*this, body, ground, info, out, compound};
         const btScalar reach = out->m_closestPointDistanceThreshold;
-        const btVector3 grow(reach, reach, reach);
-        btVector3 low, high;
-        ground->getCollisionShape()->getAabb(body->getWorldTransform().inverse() * ground->getWorldTransform(), low, high);
-        const btDbvtVolume bounds = btDbvtVolume::FromMM(low - grow, high + grow);
-        groundBox(*ground, pass.groundLow, pass.groundHigh);
+        const bool level = groundBox(*ground, pass.groundLow, pass.groundHigh);
         pass.groundInverse = ground->getWorldTransform().inverse();
         pass.groundMargin = ground->getCollisionShape()->getMargin();
-        // The parts Bullet's tree of parts would visit. Each keeps a manifold of its own, so their
-        // order matters only where manifolds are made: then it is the tree's.
-        btCompoundShapeChild* children = compound->getChildList();
-        bool fresh = false;
-        for (std::size_t i = 0; i < m_parts.size(); ++i)
-            fresh |= !m_parts[i].live() && Intersect(children[i].m_node->volume, bounds);
-        if (fresh) {
-            compound->getDynamicAabbTree()->collideTVNoStackAlloc(compound->getDynamicAabbTree()->m_root, bounds, m_stack, pass);
-        } else {
-            for (std::size_t i = 0; i < m_parts.size(); ++i)
-                if (Intersect(children[i].m_node->volume, bounds)) pass.part(int(i));
-        }
-        // A part whose box left the ground's box lets its contacts go. None can while the whole
-        // body's box, a hand's breadth wider than its parts' own, stays inside the ground's.
+        // Whether the whole body's box, a hand's breadth wider than its parts' own, stays inside
+        // the ground's box.
+        bool within = false;
         {
             btVector3 bodyLow, bodyHigh;
             compound->getAabb(body->getWorldTransform(), bodyLow, bodyHigh);
             const btVector3 slack(kBoxSlack, kBoxSlack, kBoxSlack);
             bodyLow -= slack;
             bodyHigh += slack;
-            if (inside(bodyLow, bodyHigh, pass.groundLow, pass.groundHigh)) return;
+            within = inside(bodyLow, bodyHigh, pass.groundLow, pass.groundHigh);
         }
+        // The parts Bullet's tree of parts would visit: those whose box meets the ground's box in
+        // the body's axes. Each keeps a manifold of its own, so their order matters only where
+        // manifolds are made: then it is the tree's. A body inside the box of a ground that stands
+        // unturned has every part in it.
+        btCompoundShapeChild* children = compound->getChildList();
+        const bool everyPart = m_grid && level && within;
+        bool fresh = false;
+        for (std::size_t i = 0; i < m_parts.size() && everyPart; ++i) fresh |= !m_parts[i].live();
+        if (everyPart && !fresh) {
+            for (std::size_t i = 0; i < m_parts.size(); ++i) pass.part(int(i));
+        } else {
+            const btVector3 grow(reach, reach, reach);
+            btVector3 low, high;
+            ground->getCollisionShape()->getAabb(body->getWorldTransform().inverse() * ground->getWorldTransform(), low, high);
+            const btDbvtVolume bounds = btDbvtVolume::FromMM(low - grow, high + grow);
+            fresh = false;
+            for (std::size_t i = 0; i < m_parts.size(); ++i)
+                fresh |= !m_parts[i].live() && Intersect(children[i].m_node->volume, bounds);
+            if (fresh) {
+                compound->getDynamicAabbTree()->collideTVNoStackAlloc(compound->getDynamicAabbTree()->m_root, bounds, m_stack, pass);
+            } else {
+                for (std::size_t i = 0; i < m_parts.size(); ++i)
+                    if (Intersect(children[i].m_node->volume, bounds)) pass.part(int(i));
+            }
+        }
+        // A part whose box left the ground's box lets its contacts go. None can while the whole
+        // body stays inside the ground's box.
+        if (within) return;
         for (std::size_t i = 0; i < m_parts.size(); ++i) {
             if (!m_parts[i].live()) continue;
             btVector3 partLow, partHigh;
@@ -208,17 +221,23 @@ private:
                high.y() < outerHigh.y() && high.z() < outerHigh.z();
     }
 
-    // The ground's box in the world, worked out again only when the ground stands somewhere else.
-    void groundBox(const btCollisionObjectWrapper& ground, btVector3& low, btVector3& high)
+    // The ground's box in the world, worked out again only when the ground stands somewhere else;
+    // true when the ground stands unturned, so that box is the ground's own box moved.
+    bool groundBox(const btCollisionObjectWrapper& ground, btVector3& low, btVector3& high)
     {
         const btTransform& at = ground.getWorldTransform();
         if (!m_groundBoxKnown || std::memcmp(&at, &m_groundAt, sizeof(btTransform)) != 0) {
             ground.getCollisionShape()->getAabb(at, m_groundLow, m_groundHigh);
             m_groundAt = at;
             m_groundBoxKnown = true;
+            const btMatrix3x3& b = at.getBasis();
+            m_groundLevel = true;
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < 3; ++c) m_groundLevel &= b[r][c] == (r == c ? 1.f : 0.f);
         }
         low = m_groundLow;
         high = m_groundHigh;
+        return m_groundLevel;
     }
 
     // A ball's own manifold, or Bullet's algorithm for any other part; neither until it nears the ground.
@@ -269,9 +288,33 @@ private:
         high += btVector3(reach, reach, reach);
         if (!TestAabbAgainstAabb2(low, high, pass.groundLow, pass.groundHigh)) return;
         Part& p = m_parts[std::size_t(index)];
+        if (p.algorithm && m_grid && clearOfGrid(pass, p, *shape, at)) return;
         const PartWrap wrap(pass, shape, at, local, index);
         if (!p.algorithm) p.algorithm = m_dispatcher->findAlgorithm(&wrap.wrap, pass.ground, m_shared, BT_CONTACT_POINT_ALGORITHMS);
         p.algorithm->processCollision(&wrap.wrap, pass.ground, pass.info, &out);
+    }
+
+    // A part other than a ball (a hull's box) riding clear above the grid: its algorithm, Bullet's
+    // convex-against-mesh pass, would find no triangle under the part's box and only look again at
+    // the points it had. That is done here, with the same box in the ground's axes, the same
+    // manifold and the same calls, without the pass. False when the grid may have triangles there.
+    bool clearOfGrid(Pass& pass, Part& p, const btCollisionShape& shape, const btTransform& at)
+    {
+        if (!shape.isConvex()) return false;
+        btVector3 low, high;
+        shape.getAabb(pass.ground->getWorldTransform().inverse() * at, low, high);
+        const btScalar extra = pass.groundMargin + pass.out->m_closestPointDistanceThreshold;
+        low -= btVector3(extra, extra, extra);
+        high += btVector3(extra, extra, extra);
+        if (!m_grid->clearBelow(Vec3(low.x(), low.y(), low.z()), Vec3(high.x(), high.y(), high.z()))) return false;
+        m_manifolds.resize(0);
+        p.algorithm->getAllContactManifolds(m_manifolds);
+        if (m_manifolds.size() != 1) return false;
+        btPersistentManifold* manifold = m_manifolds[0];
+        pass.out->setPersistentManifold(manifold);
+        manifold->setBodies(pass.body->getCollisionObject(), pass.ground->getCollisionObject());
+        pass.out->refreshContactPoints();
+        return true;
     }
 
     // A part standing in for the body in the result while its contacts are made, as Bullet has it.
@@ -395,6 +438,7 @@ private:
     btAlignedObjectArray<const btDbvtNode*> m_stack;
     btManifoldArray m_manifolds;
     bool m_groundBoxKnown = false;
+    bool m_groundLevel = false;
     btTransform m_groundAt;
     btVector3 m_groundLow, m_groundHigh;
 };

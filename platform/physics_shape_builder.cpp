@@ -2,7 +2,9 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/ground_grid.hpp"
 
@@ -64,6 +66,110 @@ public:
 
 private:
     const GroundGrid& m_grid;
+};
+
+// A small standing mesh (a rock, a slab, a ramp, a wall). Bullet asks it for the triangles under
+// each nearby part's box in every step, and walks its quantized tree to answer. Here the tree's
+// leaves are kept in the order the tree walk meets them, in runs of a few with the box round each
+// run, and a triangle is handed over when its own box meets the asked box. Every caller in the
+// physics library drops a triangle whose box misses the one it asked with, and the tree hands
+// over a superset of those, so callers see the same triangles in the same order, for a handful of
+// box tests instead of the tree walk.
+class SmallMeshShape : public btBvhTriangleMeshShape {
+public:
+    static constexpr int kMaxTriangles = 256;
+
+    explicit SmallMeshShape(btStridingMeshInterface* mesh) : btBvhTriangleMeshShape(mesh, true, true) { m_ready = listLeaves(); }
+
+    void processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin, const btVector3& aabbMax) const override {
+        if (!m_ready) return btBvhTriangleMeshShape::processAllTriangles(callback, aabbMin, aabbMax);
+        const float lowX = aabbMin.x(), lowY = aabbMin.y(), lowZ = aabbMin.z();
+        const float highX = aabbMax.x(), highY = aabbMax.y(), highZ = aabbMax.z();
+        const auto misses = [&](const Box& b) {
+            return b.low[0] > highX || b.high[0] < lowX || b.low[2] > highZ || b.high[2] < lowZ || b.low[1] > highY ||
+                   b.high[1] < lowY;
+        };
+        const std::size_t n = m_leaves.size();
+        for (std::size_t run = 0; run < m_runs.size(); ++run) {
+            if (misses(m_runs[run])) continue;
+            const std::size_t end = std::min(n, (run + 1) * kRun);
+            for (std::size_t k = run * kRun; k < end; ++k) {
+                const Leaf& leaf = m_leaves[k];
+                if (misses(leaf.box)) continue;
+                btVector3 corners[3] = {leaf.corners[0], leaf.corners[1], leaf.corners[2]};
+                callback->processTriangle(corners, leaf.part, leaf.index);
+            }
+        }
+    }
+
+private:
+    static constexpr std::size_t kRun = 8;
+    struct Box {
+        float low[3], high[3];
+    };
+    struct Leaf {
+        btVector3 corners[3];
+        Box box;
+        int part, index;
+    };
+
+    // The tree's leaves in its own order, each with its triangle's corners as the tree walk reads
+    // them; false (and the tree walked as ever) for a mesh laid out in any other way.
+    bool listLeaves() {
+        btOptimizedBvh* bvh = getOptimizedBvh();
+        const btStridingMeshInterface* mesh = getMeshInterface();
+        if (!bvh || !bvh->isQuantized() || !mesh || mesh->getNumSubParts() != 1) return false;
+        const unsigned char *vertices = nullptr, *indices = nullptr;
+        int numVertices = 0, vertexStride = 0, indexStride = 0, numFaces = 0;
+        PHY_ScalarType vertexType, indexType;
+        mesh->getLockedReadOnlyVertexIndexBase(&vertices, numVertices, vertexType, vertexStride, &indices, indexStride, numFaces,
+                                               indexType, 0);
+        const bool plain = vertexType == PHY_FLOAT && indexType == PHY_INTEGER && numFaces > 0 && numFaces <= kMaxTriangles;
+        const btVector3& scale = mesh->getScaling();
+        // A tree of n leaves has 2n - 1 nodes, stored one after the other in the order it is walked.
+        const auto& nodes = bvh->getQuantizedNodeArray();
+        std::vector<char> seen(std::size_t(std::max(numFaces, 0)), 0);
+        if (plain && nodes.size() >= 2 * numFaces - 1)
+            for (int i = 0; i < 2 * numFaces - 1; ++i) {
+                const btQuantizedBvhNode& node = nodes[i];
+                if (!node.isLeafNode()) continue;
+                const int part = node.getPartId(), t = node.getTriangleIndex();
+                if (part != 0 || t < 0 || t >= numFaces || seen[std::size_t(t)]) break;
+                seen[std::size_t(t)] = 1;
+                Leaf leaf;
+                leaf.part = part;
+                leaf.index = t;
+                const auto* corner = reinterpret_cast<const unsigned int*>(indices + std::size_t(t) * std::size_t(indexStride));
+                for (int j = 2; j >= 0; --j) {
+                    const auto* v = reinterpret_cast<const float*>(vertices + std::size_t(corner[j]) * std::size_t(vertexStride));
+                    leaf.corners[j] = btVector3(v[0] * scale.getX(), v[1] * scale.getY(), v[2] * scale.getZ());
+                }
+                for (int a = 0; a < 3; ++a) {
+                    leaf.box.low[a] = btMin(btMin(leaf.corners[0][a], leaf.corners[1][a]), leaf.corners[2][a]);
+                    leaf.box.high[a] = btMax(btMax(leaf.corners[0][a], leaf.corners[1][a]), leaf.corners[2][a]);
+                }
+                m_leaves.push_back(leaf);
+            }
+        mesh->unLockReadOnlyVertexBase(0);
+        if (!plain || int(m_leaves.size()) != numFaces) {
+            m_leaves.clear();
+            return false;
+        }
+        for (std::size_t start = 0; start < m_leaves.size(); start += kRun) {
+            Box run = m_leaves[start].box;
+            for (std::size_t k = start + 1; k < std::min(m_leaves.size(), start + kRun); ++k)
+                for (int a = 0; a < 3; ++a) {
+                    run.low[a] = std::min(run.low[a], m_leaves[k].box.low[a]);
+                    run.high[a] = std::max(run.high[a], m_leaves[k].box.high[a]);
+                }
+            m_runs.push_back(run);
+        }
+        return true;
+    }
+
+    std::vector<Leaf> m_leaves;
+    std::vector<Box> m_runs; // the box round each run of kRun leaves
+    bool m_ready = false;
 };
 
 } // namespace
@@ -136,6 +242,7 @@ BuiltShape PhysicsShapeBuilder::build(const ShapeDesc& desc, bool onMovingBody, 
         }
         // A grid's triangle indices are the mesh's own only while no triangle was dropped.
         if (grid && kept * 3 == static_cast<int>(idx.size())) out.shape = std::make_unique<GridGroundShape>(tris.get(), *grid);
+        else if (kept <= SmallMeshShape::kMaxTriangles) out.shape = std::make_unique<SmallMeshShape>(tris.get());
         else out.shape = std::make_unique<btBvhTriangleMeshShape>(tris.get(), true, true);
         out.triangles = std::move(tris);
         return out;

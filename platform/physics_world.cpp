@@ -99,7 +99,7 @@ BodyId PhysicsWorld::createBody(const BodyDesc& desc) {
         pose = Pose{};
     }
 
-    rec->compound = std::make_unique<btCompoundShape>(true, 0);
+    rec->compound = std::make_unique<BodyShape>();
     btRigidBody::btRigidBodyConstructionInfo info(rec->mass, nullptr, rec->compound.get(), btVector3(0, 0, 0));
     info.m_friction = kDefaultFriction;
     rec->rb = std::make_unique<btRigidBody>(info);
@@ -113,6 +113,8 @@ BodyId PhysicsWorld::createBody(const BodyDesc& desc) {
     w.addToWorld(*rec);
     const BodyId id = rec->id;
     w.bodyList.push_back(rec.get()); // ids only grow, so the list stays in their order
+    if (w.bodyById.size() <= id) w.bodyById.resize(std::size_t(id) + 1, nullptr);
+    w.bodyById[id] = rec.get();
     w.bodies.emplace(id, std::move(rec));
     return id;
 }
@@ -492,7 +494,7 @@ void PhysicsWorld::setColliderLocalPose(ColliderId id, const Pose& localPose) {
     } else {
         // Only this part moves; the body's other parts keep their places in the compound.
         const auto at = std::find(b->solids.begin(), b->solids.end(), c);
-        b->compound->updateChildTransform(int(at - b->solids.begin()), shiftBy(-b->com) * c->local, true);
+        b->compound->moveChild(int(at - b->solids.begin()), shiftBy(-b->com) * c->local);
         w.world.updateSingleAabb(b->rb.get());
         b->rb->activate(true);
     }

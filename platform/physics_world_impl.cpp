@@ -170,7 +170,7 @@ PhysicsWorld::Impl::~Impl() {
     for (auto& [id, b] : bodies) world.removeRigidBody(b->rb.get());
     bodies.clear();
     bodyList.clear();
-    lastBody = nullptr;
+    bodyById.clear();
     colliders.clear();
 }
 
@@ -180,14 +180,7 @@ void PhysicsWorld::Impl::warn(const std::string& message) const {
     ++warnings;
 }
 
-BodyRec* PhysicsWorld::Impl::body(BodyId id, const char* op) const {
-    if (lastBody && id == lastBodyId) return lastBody;
-    auto it = bodies.find(id);
-    if (it != bodies.end()) {
-        lastBodyId = id;
-        lastBody = it->second.get();
-        return lastBody;
-    }
+BodyRec* PhysicsWorld::Impl::missingBody(BodyId id, const char* op) const {
     warn(std::string(op) + ": no body " + std::to_string(id));
     return nullptr;
 }
@@ -231,7 +224,7 @@ void PhysicsWorld::Impl::rebuildCompound(BodyRec& b) {
 void PhysicsWorld::Impl::moveCompoundChildren(BodyRec& b) {
     const btTransform shift = shiftBy(-b.com);
     const int n = static_cast<int>(b.solids.size());
-    for (int i = 0; i < n; ++i) b.compound->updateChildTransform(i, shift * b.solids[i]->local, i == n - 1);
+    for (int i = 0; i < n; ++i) b.compound->moveChild(i, shift * b.solids[i]->local, i == n - 1);
 }
 
 void PhysicsWorld::Impl::updateMassProps(BodyRec& b) {
@@ -281,13 +274,14 @@ void PhysicsWorld::Impl::destroyCollider(ColliderRec& c) {
     if (c.body == kStaticBody && !c.trigger) rayPiecesStale = true;
     std::erase(grids, &c);
     std::erase(triggers, &c);
-    for (auto it = touching.begin(); it != touching.end();)
-        it = (it->first == c.id || it->second == c.id) ? touching.erase(it) : std::next(it);
+    std::erase_if(touching, [&c](const ColliderPair& p) { return p.first == c.id || p.second == c.id; });
     colliders.erase(c.id);
 }
 
 void PhysicsWorld::Impl::collectContactStarts() {
-    std::map<std::pair<ColliderId, ColliderId>, ContactStart> now;
+    // Each touching pair of colliders once, with its first touching point in the manifolds' order.
+    auto& now = touchingNow;
+    now.clear();
     const int n = dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
         const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -302,18 +296,18 @@ void PhysicsWorld::Impl::collectContactStarts() {
                 std::swap(a, b);
                 normal = -normal;
             }
-            const auto key = std::make_pair(a->id, b->id);
-            if (now.count(key)) continue;
-            now.emplace(key, ContactStart{a->id, a->body, a->tag, b->id, b->body, b->tag, toGlm(pt.getPositionWorldOnB()),
-                                          toGlm(normal)});
+            now.emplace_back(ColliderPair(a->id, b->id), ContactStart{a->id, a->body, a->tag, b->id, b->body, b->tag,
+                                                                     toGlm(pt.getPositionWorldOnB()), toGlm(normal)});
         }
     }
-    std::set<std::pair<ColliderId, ColliderId>> next;
-    for (const auto& [key, start] : now) {
-        next.insert(key);
-        if (!touching.count(key)) starts.push_back(start);
-    }
-    touching = std::move(next);
+    const auto byPair = [](const auto& x, const auto& y) { return x.first < y.first; };
+    std::stable_sort(now.begin(), now.end(), byPair);
+    now.erase(std::unique(now.begin(), now.end(), [](const auto& x, const auto& y) { return x.first == y.first; }), now.end());
+    // The pairs not touching after the last step began now; the list stays in the pairs' order.
+    for (const auto& [key, start] : now)
+        if (!std::binary_search(touching.begin(), touching.end(), key)) starts.push_back(start);
+    touching.clear();
+    for (const auto& entry : now) touching.push_back(entry.first);
 }
 
 void PhysicsWorld::Impl::collectTriggerStays() {

@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/body_shape.hpp"
 #include "platform/box_tree.hpp"
 #include "platform/ground_contact.hpp"
 #include "platform/ground_grid.hpp"
@@ -92,7 +93,7 @@ inline constexpr std::size_t kSmallMeshTriangles = 24;
 
 struct BodyRec {
     BodyId id = kStaticBody;
-    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<BodyShape> compound;
     std::unique_ptr<btRigidBody> rb;
     float mass = 1.f;
     float linearDrag = 0.f;
@@ -195,17 +196,16 @@ struct PhysicsWorld::Impl {
     physics_detail::DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
     std::map<BodyId, std::unique_ptr<physics_detail::BodyRec>> bodies;
-    // The body asked for last: a tank's track springs ask for their hull six times an end each
-    // step. Forgotten whenever a body leaves.
-    mutable BodyId lastBodyId = 0;
-    mutable physics_detail::BodyRec* lastBody = nullptr;
+    // Every body by its id, none where it left (ids only grow): a look-up is one index, and the
+    // game asks for bodies by id hundreds of times a step (a track's springs six times an end).
+    std::vector<physics_detail::BodyRec*> bodyById;
     // The same bodies in the order of their ids, for the rays, which walk them all: a list
     // walks cheaper than the map.
     std::vector<physics_detail::BodyRec*> bodyList;
     void eraseBody(BodyId id) {
         std::erase_if(bodyList, [id](const physics_detail::BodyRec* b) { return b->id == id; });
         bodies.erase(id);
-        lastBody = nullptr;
+        if (id < bodyById.size()) bodyById[id] = nullptr;
     }
     std::map<ColliderId, std::unique_ptr<physics_detail::ColliderRec>> colliders;
     std::vector<physics_detail::ColliderRec*> grids; // the colliders with a ground grid
@@ -253,7 +253,9 @@ struct PhysicsWorld::Impl {
     ColliderId nextCollider = 1;
     Vec3 gravity{0.f, -9.81f, 0.f};
 
-    std::set<std::pair<ColliderId, ColliderId>> touching; // solid pairs in contact after the last step
+    using ColliderPair = std::pair<ColliderId, ColliderId>;
+    std::vector<ColliderPair> touching; // solid pairs in contact after the last step, in order
+    std::vector<std::pair<ColliderPair, ContactStart>> touchingNow; // kept from step to step for its room
     std::vector<TriggerStay> stays;
     std::vector<ContactStart> starts;
     mutable int warnings = 0;
@@ -263,7 +265,12 @@ struct PhysicsWorld::Impl {
 
     // Bad handles and values are reported on stderr (up to a limit) and then ignored.
     void warn(const std::string& message) const;
-    physics_detail::BodyRec* body(BodyId id, const char* op) const;
+    physics_detail::BodyRec* body(BodyId id, const char* op) const {
+        if (id < bodyById.size())
+            if (physics_detail::BodyRec* b = bodyById[id]) return b;
+        return missingBody(id, op);
+    }
+    physics_detail::BodyRec* missingBody(BodyId id, const char* op) const; // says so, and gives none
     physics_detail::ColliderRec* collider(ColliderId id, const char* op) const;
 
     // The pose of the body's own object, undoing the centre-of-mass shift.

@@ -1,14 +1,21 @@
-// A ball against one triangle of the ground: where the contact is, which way it points, how deep.
+// A ball against one triangle of the ground: where the contact is, which way it points, how deep;
+// and the triangles a small map piece hands to contacts.
 #include <gtest/gtest.h>
 
+#include <btBulletCollisionCommon.h>
 #include <BulletCollision/CollisionDispatch/SphereTriangleDetector.h>
 #include <BulletCollision/CollisionShapes/btTriangleShape.h>
 
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "platform/ground_contact.hpp"
+#include "platform/mesh.hpp"
+#include "platform/physics_shape_builder.hpp"
 
 using engine::physics_detail::BallContact;
 using engine::physics_detail::ballMeetsTriangle;
@@ -89,6 +96,57 @@ TEST(GroundContact, AgreesWithThePhysicsLibrarysBallAgainstTriangle)
         EXPECT_NEAR(got.depth, depth, 1e-5f) << "case " << k;
     }
     EXPECT_GT(met, 200); // the cases reach faces, edges and corners, not only misses
+}
+
+// What a contact takes from a mesh: the triangles whose box meets the box it asked with (every
+// caller in the physics library drops the others), in the order handed over, bit for bit.
+struct Taken : btTriangleCallback {
+    btVector3 low, high;
+    int handed = 0;
+    std::vector<float> seen;
+    void processTriangle(btVector3* corners, int part, int index) override
+    {
+        ++handed;
+        if (!TestTriangleAgainstAabb2(corners, low, high)) return;
+        seen.insert(seen.end(), {float(part), float(index)});
+        for (int k = 0; k < 3; ++k) seen.insert(seen.end(), {corners[k].x(), corners[k].y(), corners[k].z()});
+    }
+};
+
+// Small map pieces answer contacts from a list of their triangles, not from the physics library's
+// tree: every box near, inside, across or beside a piece must get what the tree gives, in the
+// tree's order, or bodies touching two of a rock's faces at once would ride differently.
+TEST(GroundContact, SmallPiecesHandOverTheTrianglesTheTreeWould)
+{
+    engine::Mesh rock = engine::Mesh::sphere(1.5f, 9, 6);
+    std::mt19937 bumps(3);
+    for (engine::Vec3& p : rock.positions) p *= std::uniform_real_distribution<float>(0.8f, 1.2f)(bumps);
+    const engine::Mesh pieces[] = {rock, engine::Mesh::box(engine::Vec3(4, 1.5f, 3)), engine::Mesh::wedge(engine::Vec3(3, 2, 6))};
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> at(-4.f, 4.f), size(0.05f, 2.5f);
+    for (const engine::Mesh& m : pieces) {
+        std::string problem;
+        const engine::BuiltShape built =
+            engine::PhysicsShapeBuilder::build(engine::ShapeDesc::mesh(m.positions, m.indices), false, problem);
+        ASSERT_TRUE(built.shape) << problem;
+        auto& shape = static_cast<btBvhTriangleMeshShape&>(*built.shape);
+        int handedList = 0, handedTree = 0, met = 0;
+        for (int k = 0; k < 3000; ++k) {
+            const btVector3 centre(at(rng), at(rng), at(rng)), half(size(rng), size(rng), size(rng));
+            Taken list, tree;
+            list.low = tree.low = centre - half;
+            list.high = tree.high = centre + half;
+            shape.processAllTriangles(&list, list.low, list.high);
+            shape.btBvhTriangleMeshShape::processAllTriangles(&tree, tree.low, tree.high);
+            ASSERT_EQ(list.seen.size(), tree.seen.size()) << "box " << k;
+            ASSERT_EQ(std::memcmp(list.seen.data(), tree.seen.data(), list.seen.size() * sizeof(float)), 0) << "box " << k;
+            handedList += list.handed;
+            handedTree += tree.handed;
+            met += !list.seen.empty();
+        }
+        EXPECT_GT(met, 300); // boxes meet the piece often, not only miss it
+        EXPECT_LT(handedList, handedTree); // the list, not the tree, answered
+    }
 }
 
 } // namespace
