@@ -78,6 +78,16 @@ void AI_autopilot::takeOver(engine::GameObject& vehicle)
     m_aimSince = -1;
     const auto* stats = vehicle.getComponent<vehicle_stats>();
     const bool hover = stats && turnsWithCamera(*stats);
+    // Only parts that are there are kept; a model still without them is asked again each frame.
+    m_muzzle = m_gun = engine::ObjectHandle();
+    if (stats) {
+        const auto kept = [&](VehiclePartRole role) {
+            engine::GameObject& p = part(vehicle, *stats, role);
+            return &p == &vehicle ? engine::ObjectHandle() : engine::ObjectHandle(&p);
+        };
+        m_muzzle = kept(hover ? VehiclePartRole::MainGun : VehiclePartRole::BarrelPos);
+        m_gun = hover ? m_muzzle : kept(VehiclePartRole::Turret);
+    }
     const ai::GunTuning t = ai::gunTuning(Zolt::game_diff, hover);
     TimeToFire = random().range(t.reactionMin, t.reactionMax);
     // The player's guns lock on within their own cones.
@@ -140,8 +150,11 @@ void AI_autopilot::drive(controls::InputFrame& f)
     }
 
     // The target, as a bot's gun chooses it, and the bot's answer to a new one.
-    engine::GameObject& muzzle = part(*v, stats, hover ? VehiclePartRole::MainGun : VehiclePartRole::BarrelPos);
-    engine::GameObject& gun = hover ? muzzle : part(*v, stats, VehiclePartRole::Turret);
+    engine::GameObject* muzzlePart = m_muzzle.get();
+    engine::GameObject* gunPart = m_gun.get();
+    engine::GameObject& muzzle =
+        muzzlePart ? *muzzlePart : part(*v, stats, hover ? VehiclePartRole::MainGun : VehiclePartRole::BarrelPos);
+    engine::GameObject& gun = gunPart ? *gunPart : hover ? muzzle : part(*v, stats, VehiclePartRole::Turret);
     target = ai::enemyTarget(scene(), stats.vehicleTeam, muzzle.position(), gun.position(), v);
     engine::GameObject* t = target.get();
     if (t && !m_hadTarget) {

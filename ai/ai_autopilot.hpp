@@ -47,6 +47,10 @@ private:
     engine::RandomStream& random();
 
     engine::ObjectHandle m_vehicle;
+    // The vehicle's muzzle and the part its aim is measured from, found when it is taken over:
+    // finding them by their paths every frame cost more than the rest of the aim.
+    engine::ObjectHandle m_muzzle;
+    engine::ObjectHandle m_gun;
     engine::Vec3 m_lastStuckPos{0};
     double m_aimSince = -1; // game time since the aim holds, -1 while it does not
     bool m_hadTarget = false;

@@ -18,9 +18,26 @@ ai_gun::ai_gun()
     ZOLT_CALLABLE(getReady);
 }
 
-vehicle_stats* ai_gun::ownStats() const { return gameObject().getComponentInParent<vehicle_stats>(); }
+namespace {
 
-ai_movement* ai_gun::movement() const { return gameObject().getComponentInParent<ai_movement>(); }
+// The nearest T on the gun's object or above it, looked for first on the object that held it last.
+template <class T> T* heldAbove(const engine::GameObject& gun, engine::ObjectHandle& holder)
+{
+    if (const engine::GameObject* o = holder.get())
+        if (T* t = o->getComponent<T>()) return t;
+    for (const engine::GameObject* o = &gun; o; o = o->parent())
+        if (T* t = o->getComponent<T>()) {
+            holder = engine::ObjectHandle(o);
+            return t;
+        }
+    return nullptr;
+}
+
+} // namespace
+
+vehicle_stats* ai_gun::ownStats() const { return heldAbove<vehicle_stats>(gameObject(), m_statsHolder); }
+
+ai_movement* ai_gun::movement() const { return heldAbove<ai_movement>(gameObject(), m_movementHolder); }
 
 void ai_gun::start()
 {

@@ -54,4 +54,9 @@ protected:
 
 private:
     engine::AudioSource* m_source = nullptr;
+    // The objects above the gun that hold its vehicle's stats and its driving, found once: the
+    // gun asks for both every frame, and walking up through every part's components cost more
+    // than the answer.
+    mutable engine::ObjectHandle m_statsHolder;
+    mutable engine::ObjectHandle m_movementHolder;
 };

@@ -50,6 +50,7 @@ std::optional<Input::AxisId> Input::axisId(std::string_view name) const {
 }
 
 bool Input::anyKey(std::initializer_list<std::string_view> names) const {
+    if (m_keysHeld.empty()) return false; // the usual case, asked for many times a frame
     for (std::string_view n : names)
         if (m_keysHeld.count(std::string(n))) return true;
     return false;
@@ -97,9 +98,13 @@ float Input::getAxis(std::string_view name) const {
     return std::clamp(std::fabs(d) >= std::fabs(a) ? d : a, -1.f, 1.f);
 }
 
-bool Input::getKey(std::string_view keyName) const { return m_keysHeld.count(lowerCase(keyName)) > 0; }
+bool Input::getKey(std::string_view keyName) const {
+    return !m_keysHeld.empty() && m_keysHeld.count(lowerCase(keyName)) > 0;
+}
 
-bool Input::getKeyDown(std::string_view keyName) const { return m_keysDown.count(lowerCase(keyName)) > 0; }
+bool Input::getKeyDown(std::string_view keyName) const {
+    return !m_keysDown.empty() && m_keysDown.count(lowerCase(keyName)) > 0;
+}
 
 bool Input::getJoystickButton(int n) const {
     if (n < 0 || n >= kJoystickButtonCount) return false;

@@ -50,6 +50,20 @@ engine::Vec3 limitTilt(engine::Vec3 e, float maxFlip)
     return {clampTilt(e.x, maxFlip), e.y, clampTilt(e.z, maxFlip)};
 }
 
+bool tiltSurelyWithin(engine::Quat rotation, float maxFlip)
+{
+    if (!(maxFlip > 0.0f && maxFlip < 90.0f)) return false;
+    // The matrix the angles are read from: -m[2][1] is the sine of the pitch, and the roll's
+    // tangent is m[0][1] / m[1][1] (both carry the pitch's cosine, which is positive).
+    const glm::mat3 m = glm::mat3_cast(glm::normalize(rotation));
+    const float limit = maxFlip * (3.14159265f / 180.0f);
+    // A margin far above the arc functions' rounding keeps the answer safe at the limit.
+    constexpr float kMargin = 1e-3f;
+    const bool pitchIn = std::abs(m[2][1]) <= std::sin(limit) - kMargin;
+    const bool rollIn = m[1][1] > 0.0f && std::abs(m[0][1]) <= (std::tan(limit) - kMargin) * m[1][1];
+    return pitchIn && rollIn;
+}
+
 float hoverLift(float height, bool leaning, int bob)
 {
     if (!(height <= kHoverReach)) return 0;

@@ -35,6 +35,10 @@ bool tippedOver(engine::Vec3 eulerDegrees);
 
 // Pitch and roll clamped to at most maxFlip degrees either way, yaw kept (angles 0..360); pitch first.
 engine::Vec3 limitTilt(engine::Vec3 eulerDegrees, float maxFlip);
+// True only when a body turned by rotation surely has pitch and roll within maxFlip (0 < maxFlip <
+// 90), so that limitTilt would keep its angles: a test of two matrix entries, where reading the
+// angles takes three arc functions. Near the limit it says false and the angles decide.
+bool tiltSurelyWithin(engine::Quat rotation, float maxFlip);
 
 // The hover's lift along its own up axis at height h above the ground (ray from the body, at most
 // kHoverReach long): stiffer while it leans, plus a bob of 0..4. Nothing beyond the reach.

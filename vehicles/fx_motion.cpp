@@ -4,6 +4,7 @@
 #include "platform/component_registry.hpp"
 #include "platform/engine.hpp"
 #include "platform/game_object.hpp"
+#include "platform/gui.hpp"
 #include "platform/physics_components.hpp"
 #include "platform/random.hpp"
 #include "platform/render_components.hpp"
@@ -44,6 +45,8 @@ void FX_tank_track::start()
 void FX_tank_track::fixedUpdate()
 {
     if (!ready) return;
+    // Nothing but the drawing reads the belt's offset: a run that draws nothing leaves it be.
+    if (!engine().gui().drawing()) return;
     engine::GameObject* holder = gameObject().parent();
     engine::GameObject* root = holder ? holder->parent() : nullptr;
     if (!root) return;

@@ -77,6 +77,33 @@ TEST(DriveRules, TheTiltLimiterHoldsPitchAndRollWithinItsLimit)
     EXPECT_EQ(limitTilt({20, 0, 340}, 10), Vec3(10, 0, 350));
 }
 
+TEST(DriveRules, ASureTiltInsideTheLimitNeverHidesAClamp)
+{
+    // Over poses all round, up to the limit and beyond: whenever the quick test says the body
+    // stands within the limit, the clamp keeps its angles; well inside, the test says so.
+    for (const float maxFlip : {10.0f, 45.0f, 80.0f}) {
+        int sure = 0, inside = 0;
+        for (float pitch = -89.5f; pitch <= 89.5f; pitch += 0.75f)
+            for (float roll = -180.0f; roll < 180.0f; roll += 0.75f)
+                for (const float yaw : {0.0f, 37.0f, 181.0f, 300.0f}) {
+                    const engine::Quat q = engine::eulerToQuat({pitch, yaw, roll});
+                    const Vec3 e = engine::quatToEuler(q);
+                    const bool kept = limitTilt(e, maxFlip) == e;
+                    if (tiltSurelyWithin(q, maxFlip)) {
+                        ++sure;
+                        ASSERT_TRUE(kept) << maxFlip << ": " << pitch << " " << yaw << " " << roll;
+                    }
+                    if (std::abs(pitch) < maxFlip - 1 && std::abs(roll) < maxFlip - 1) {
+                        ++inside;
+                        EXPECT_TRUE(tiltSurelyWithin(q, maxFlip)) << maxFlip << ": " << pitch << " " << roll;
+                    }
+                }
+        EXPECT_GE(sure, inside) << maxFlip;
+    }
+    EXPECT_FALSE(tiltSurelyWithin(engine::Quat(1, 0, 0, 0), 0.0f));
+    EXPECT_FALSE(tiltSurelyWithin(engine::Quat(1, 0, 0, 0), 90.0f));
+}
+
 TEST(DriveRules, TheHoverLiftGrowsAsItSinksAndEndsTwoUnitsUp)
 {
     const struct {
