@@ -65,8 +65,19 @@ TEST(Playthrough, ANewPlayersFirstSessionIsAllThereAtTheNextLaunch)
         EXPECT_EQ(number(done[i], "tris_current"), number(done[i - 1], "tris_current") - 6000);
     }
     EXPECT_EQ(purchases, 1);
+    // The wins are counted by the team played: every battle's end screen says how it went.
+    int redWins = 0, blueWins = 0, ends = 0;
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (all[i]["scene"] != "postRun" || (i > 0 && all[i - 1]["scene"] == "postRun")) continue;
+        const bool won = shows(all[i], "VICTORY");
+        ASSERT_TRUE(won || shows(all[i], "DEFEAT")) << all[i]["texts"].dump();
+        ++ends;
+        if (won) ++(all[i]["fields"]["playerTeam"] == "1" ? redWins : blueWins);
+    }
+    EXPECT_EQ(ends, 3);
     const auto& last = done.back();
-    EXPECT_GT(number(last, "winsWithRed"), 0) << "the autopilot won at least one battle in red";
+    EXPECT_EQ(number(last, "winsWithRed"), redWins);
+    EXPECT_EQ(number(last, "winsWithBlu"), blueWins);
 
     // The free reward was taken at the game's clock and comes back an hour and a half later.
     const auto& taken = done[done.size() - 2];
