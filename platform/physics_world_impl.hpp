@@ -239,7 +239,11 @@ struct PhysicsWorld::Impl {
         BodyId body = kStaticBody;
         Vec3 point{0.f};
     };
-    bool nearestBodyPart(const btVector3& from, const btVector3& to, float limit, BodyPartHit& out) const;
+    // `skip` is left out (kStaticBody leaves out none).
+    bool nearestBodyPart(const btVector3& from, const btVector3& to, float limit, BodyPartHit& out,
+                         BodyId skip = kStaticBody) const;
+    // Whether one body has a part met before `limit`.
+    bool bodyMeets(BodyId body, const btVector3& from, const btVector3& to, float limit) const;
     bool pieceHit(const physics_detail::ColliderRec& c, const btVector3& from, const btVector3& to, float& limit) const;
     // Whether the map (pieces and grounds) is met at a fraction of at most `upTo`: the fraction of
     // the first such hit found, not always the nearest, in `at`.

@@ -237,7 +237,7 @@ std::optional<RayHit> PhysicsWorld::Impl::nearestHit(Vec3 origin, Vec3 dir, floa
 // --- for looks (physics_world_sight.cpp) --------------------------------------------------
 
 bool PhysicsWorld::Impl::nearestBodyPart(const btVector3& from, const btVector3& to, float limit,
-                                         BodyPartHit& out) const {
+                                         BodyPartHit& out, BodyId skip) const {
     RayCollector cb(from, to);
     cb.m_closestHitFraction = limit;
     btTransform fromT, toT;
@@ -251,7 +251,7 @@ bool PhysicsWorld::Impl::nearestBodyPart(const btVector3& from, const btVector3&
     low.setMin(end);
     high.setMax(end);
     for (const BodyRec* b : bodyList) {
-        if (b->solids.empty()) continue;
+        if (b->id == skip || b->solids.empty()) continue;
         const btBroadphaseProxy* proxy = b->rb->getBroadphaseHandle();
         if (!proxy || !TestAabbAgainstAabb2(low, high, proxy->m_aabbMin, proxy->m_aabbMax) ||
             !seg.meets({toGlm(proxy->m_aabbMin), toGlm(proxy->m_aabbMax)}, cb.m_closestHitFraction))
@@ -263,6 +263,20 @@ bool PhysicsWorld::Impl::nearestBodyPart(const btVector3& from, const btVector3&
     out.body = bodyOf(cb.m_collisionObject)->id;
     out.point = toGlm(cb.m_hitPointWorld);
     return true;
+}
+
+bool PhysicsWorld::Impl::bodyMeets(BodyId body, const btVector3& from, const btVector3& to, float limit) const {
+    const auto it = bodies.find(body);
+    if (it == bodies.end() || it->second->solids.empty()) return false;
+    RayCollector cb(from, to);
+    cb.m_closestHitFraction = limit;
+    btTransform fromT, toT;
+    fromT.setIdentity();
+    fromT.setOrigin(from);
+    toT.setIdentity();
+    toT.setOrigin(to);
+    meetBody(*it->second, fromT, toT, cb);
+    return cb.hasHit();
 }
 
 bool PhysicsWorld::Impl::pieceHit(const ColliderRec& c, const btVector3& from, const btVector3& to, float& limit) const {

@@ -90,9 +90,18 @@ Sight PhysicsWorld::Impl::freshLook(Vec3 origin, Vec3 dir, float reach, BodyId t
     float mapAt = 1.f;
     const bool map = last >= 0.f && w.mapMeets(from, to, last, mapAt);
     Impl::BodyPartHit part;
-    if (!w.nearestBodyPart(from, to, map ? mapAt : 1.f, part))
-        return map ? Sight{Sight::Seen::Blocked, Vec3(0.f)} : Sight{};
-    if (map && w.mapMeets(from, to, std::min(last, part.fraction), mapAt)) return {Sight::Seen::Blocked, Vec3(0.f)};
+    if (!map) {
+        // The ray is clear unless another body comes first and stops it short of clearFrom; only
+        // then is the target tried, for whether it comes before that body (of two met at one
+        // point, the one listed first, the lower id, as in the nearest hit).
+        if (!w.nearestBodyPart(from, to, 1.f, part, target) || part.fraction * reach >= clearFrom) return {};
+        const float beat = target < part.body ? std::nextafter(part.fraction, INFINITY) : part.fraction;
+        if (target && w.bodyMeets(target, from, to, beat)) return {};
+        if (part.body == own) return {Sight::Seen::Own, part.point};
+        return {Sight::Seen::Blocked, Vec3(0.f)};
+    }
+    if (!w.nearestBodyPart(from, to, mapAt, part)) return {Sight::Seen::Blocked, Vec3(0.f)};
+    if (w.mapMeets(from, to, std::min(last, part.fraction), mapAt)) return {Sight::Seen::Blocked, Vec3(0.f)};
     if (part.body == target || part.fraction * reach >= clearFrom) return {};
     if (part.body == own) return {Sight::Seen::Own, part.point};
     return {Sight::Seen::Blocked, Vec3(0.f)};
