@@ -3,7 +3,9 @@
 // look tries the map first, pieces before the ground, and takes the first hit short of the look's
 // end, nearest or not. Then only the bodies before that hit can matter: none means blocked; else
 // the nearest of them decides (the target, the looker's own hull, another vehicle) unless the
-// map is met before it too. The answer is the one the nearest hit of raycast would give.
+// map is met before it too. With nothing of the map in the way, the target itself, whose parts
+// the ray always meets, is tried only when another body would stop the ray. The answer is the
+// one the nearest hit of raycast would give.
 #include "platform/physics_world.hpp"
 
 #include <cmath>
