@@ -46,12 +46,10 @@ bool inSight(engine::Vec3 from, const engine::GameObject& vehicle, const engine:
         // the ray meets only beyond that point stands behind the vehicle, not in the way. So the
         // ray stops there: every bot asks this of every enemy each frame, and a ray on to the
         // sight range's end would be tested against every ground triangle along its way.
-        const auto hit = engine::raycast(origin, dir / length, std::min(kSightRange, length));
-        if (!hit) return true;
-        if (hit->object == &vehicle) return true;
-        if (hit->distance >= length - 0.05f) return true;
-        if (!self || hit->object != self) return false;
-        origin = hit->point + glm::normalize(dir) * 0.05f;
+        const engine::Sight seen =
+            engine::look(origin, dir / length, std::min(kSightRange, length), vehicle, self, length - 0.05f);
+        if (seen.seen != engine::Sight::Seen::Own) return seen.seen == engine::Sight::Seen::Clear;
+        origin = seen.point + glm::normalize(dir) * 0.05f;
     }
     return false;
 }

@@ -76,6 +76,25 @@ bool GroundGrid::hitTriangle(int t, Vec3 from, Vec3 to, GridHit& best) const
 
 std::optional<GridHit> GroundGrid::raycast(Vec3 from, Vec3 to) const
 {
+    GridHit best;
+    best.fraction = 1.f;
+    if (!walk(from, to, best, [](const GridHit&) { return false; })) return std::nullopt;
+    return best;
+}
+
+bool GroundGrid::meetsBy(Vec3 from, Vec3 to, float upTo, float& at) const
+{
+    GridHit best;
+    best.fraction = 1.f;
+    if (!walk(from, to, best, [upTo](const GridHit& hit) { return hit.fraction <= upTo; }) ||
+        !(best.fraction <= upTo))
+        return false;
+    at = best.fraction;
+    return true;
+}
+
+template <class Enough> bool GroundGrid::walk(Vec3 from, Vec3 to, GridHit& best, Enough&& enough) const
+{
     const Vec3 d = to - from;
     // The part of the segment over the grid's rectangle.
     float enter = 0.f, leave = 1.f;
@@ -89,7 +108,7 @@ std::optional<GridHit> GroundGrid::raycast(Vec3 from, Vec3 to) const
     };
     if (!clip(from.x, d.x, m_x0, m_x0 + m_stepX * float(m_cellsX)) ||
         !clip(from.z, d.z, m_z0, m_z0 + m_stepZ * float(m_cellsZ)))
-        return std::nullopt;
+        return false;
 
     // Cell by cell along the segment (the cells' edges crossed in order).
     const Vec3 start = from + d * enter;
@@ -102,8 +121,6 @@ std::optional<GridHit> GroundGrid::raycast(Vec3 from, Vec3 to) const
     const float deltaJ = d.z != 0.f ? m_stepZ / std::abs(d.z) : inf;
     float nextI = d.x != 0.f ? (m_x0 + float(i + (stepI > 0)) * m_stepX - from.x) / d.x : inf;
     float nextJ = d.z != 0.f ? (m_z0 + float(j + (stepJ > 0)) * m_stepZ - from.z) / d.z : inf;
-    GridHit best;
-    best.fraction = 1.f;
     bool found = false;
     float t = enter;
     for (;;) {
@@ -115,6 +132,7 @@ std::optional<GridHit> GroundGrid::raycast(Vec3 from, Vec3 to) const
             const int first = int(cell) * 2;
             found |= hitTriangle(first, from, to, best);
             found |= hitTriangle(first + 1, from, to, best);
+            if (found && enough(best)) return true;
             // A hit in this cell lies before anything in the cells beyond it.
             if (found && best.fraction <= cellLeave + 1e-6f) break;
         }
@@ -129,8 +147,7 @@ std::optional<GridHit> GroundGrid::raycast(Vec3 from, Vec3 to) const
         }
         if (i < 0 || i >= m_cellsX || j < 0 || j >= m_cellsZ) break;
     }
-    if (!found) return std::nullopt;
-    return best;
+    return found;
 }
 
 } // namespace engine

@@ -25,6 +25,10 @@ public:
 
     // The first triangle the segment meets, from either side, in the grid's own axes.
     std::optional<GridHit> raycast(Vec3 from, Vec3 to) const;
+    // Whether raycast would find a hit at a fraction of at most `upTo`, for a look that only asks
+    // whether something is in the way: the same cells in the same order and the same triangle
+    // tests, but the walk ends at the first hit that near (its fraction in `at`).
+    bool meetsBy(Vec3 from, Vec3 to, float upTo, float& at) const;
 
     // Calls visit(triangle) for the triangles of every cell under the box (grid axes) whose
     // heights reach into it: a superset of the triangles that touch the box, none of those missed.
@@ -62,6 +66,10 @@ public:
     const Vec3& corner(int triangle, int k) const { return m_points[m_indices[std::size_t(triangle) * 3 + std::size_t(k)]]; }
 
 private:
+    // The cells under the segment in order, their triangles tried into `best`, to the first cell
+    // with a hit or to the segment's end; true when something was met. It stops at once, true,
+    // when enough(best) holds after a cell.
+    template <class Enough> bool walk(Vec3 from, Vec3 to, GridHit& best, Enough&& enough) const;
     // The ray against one triangle, as the physics library tests one: nothing, or a hit nearer than `best`.
     bool hitTriangle(int triangle, Vec3 from, Vec3 to, GridHit& best) const;
 

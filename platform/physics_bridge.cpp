@@ -241,6 +241,28 @@ std::optional<RaycastHit> PhysicsBridge::raycast(Vec3 origin, Vec3 direction, fl
     return toHit(hit->point, hit->normal, hit->distance, hit->collider);
 }
 
+BodyId PhysicsBridge::reportingBody(const GameObject& o) const
+{
+    const Rigidbody* rb = o.getComponent<Rigidbody>();
+    if (!rb || !rb->id()) return kStaticBody;
+    const auto it = m_bodies.find(rb->id());
+    return it != m_bodies.end() && it->second == rb ? rb->id() : kStaticBody;
+}
+
+Sight PhysicsBridge::look(Vec3 origin, Vec3 direction, float maxDistance, const GameObject& target,
+                          const GameObject* own, float clearFrom) const
+{
+    if (glm::length(direction) < 1e-9f) return {};
+    // A hit reports a body's object, so the world can tell the objects apart by their bodies.
+    const BodyId targetBody = reportingBody(target), ownBody = own ? reportingBody(*own) : kStaticBody;
+    if (targetBody && (!own || ownBody))
+        return m_world.look(origin, glm::normalize(direction), maxDistance, targetBody, ownBody, clearFrom);
+    const auto hit = raycast(origin, direction, maxDistance);
+    if (!hit || hit->object == &target || hit->distance >= clearFrom) return {};
+    if (own && hit->object == own) return {Sight::Seen::Own, hit->point};
+    return {Sight::Seen::Blocked, Vec3(0.f)};
+}
+
 std::optional<RaycastHit> PhysicsBridge::sweep(const Rigidbody& rb, Vec3 direction, float distance) const
 {
     if (!rb.id() || glm::length(direction) < 1e-9f) return std::nullopt;

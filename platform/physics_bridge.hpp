@@ -32,6 +32,10 @@ public:
 
     std::optional<RaycastHit> raycast(Vec3 origin, Vec3 direction, float maxDistance) const;
     std::optional<RaycastHit> sweep(const Rigidbody& rb, Vec3 direction, float distance) const;
+    // The raycast's nearest hit as a gun's look judges it (PhysicsWorld::look), `target` and `own`
+    // being the objects the hit would report.
+    Sight look(Vec3 origin, Vec3 direction, float maxDistance, const GameObject& target, const GameObject* own,
+               float clearFrom) const;
 
     // Triangles of every solid static collider in world space (what vehicles can drive on);
     // owners, when given, gets the object of each vertex, so a bad map can name the culprit.
@@ -47,6 +51,8 @@ private:
     void dispatch();
     Pose colliderLocalPose(const Collider& c) const;
     RaycastHit toHit(Vec3 point, Vec3 normal, float distance, ColliderId collider) const;
+    // The body whose parts' hits report this object, or kStaticBody when it has none in the world.
+    BodyId reportingBody(const GameObject& o) const;
 
     PhysicsWorld m_world;
     std::unordered_map<BodyId, Rigidbody*> m_bodies;

@@ -220,4 +220,10 @@ std::optional<RaycastHit> raycast(Vec3 origin, Vec3 direction, float maxDistance
     return Engine::current().physics().raycast(origin, direction, maxDistance);
 }
 
+Sight look(Vec3 origin, Vec3 direction, float maxDistance, const GameObject& target, const GameObject* own,
+           float clearFrom)
+{
+    return Engine::current().physics().look(origin, direction, maxDistance, target, own, clearFrom);
+}
+
 } // namespace engine

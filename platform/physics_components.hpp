@@ -170,5 +170,9 @@ private:
 
 // The first solid collider along a ray (triggers are passed through), within maxDistance.
 std::optional<RaycastHit> raycast(Vec3 origin, Vec3 direction, float maxDistance);
+// What that ray's first hit means to a gun looking at `target`: clear (nothing, the target, or
+// something at or beyond `clearFrom`), blocked, or `own`'s hull. Cheaper than the hit itself.
+Sight look(Vec3 origin, Vec3 direction, float maxDistance, const GameObject& target, const GameObject* own,
+           float clearFrom);
 
 } // namespace engine

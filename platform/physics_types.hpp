@@ -106,6 +106,16 @@ struct RayStart {
     float maxDistance = 0.f;
 };
 
+// What a look along a ray met first, as far as a gun choosing its target needs to know: nothing in
+// the way (nothing at all, the target itself, or something only at or beyond the look's end),
+// something in the way, or the looker's own hull, which it may look on past from `point`, where
+// the ray met it.
+struct Sight {
+    enum class Seen : std::uint8_t { Clear, Blocked, Own };
+    Seen seen = Seen::Clear;
+    Vec3 point{0.f};
+};
+
 // The first solid thing a body's shape met when swept along a direction: the same facts as a ray's.
 using SweepHit = RayHit;
 

@@ -134,6 +134,12 @@ public:
     // body's look down is asked once a step, and the world moves between steps.
     void raycasts(std::span<const RayStart> rays, Vec3 direction, BodyId ignoreBody,
                   std::span<std::optional<RayHit>> hits) const;
+    // The nearest hit of the same ray, as a gun's look judges it: a hit on `target`, or one whose
+    // distance is at least `clearFrom`, leaves the way clear; one on `own` is the looker's hull;
+    // any other blocks (kStaticBody as either body names none). The answer is the one raycast's
+    // hit would give, found without the search for the nearest: the first piece of the map in the
+    // way will do, and then only the bodies before it are tried.
+    Sight look(Vec3 origin, Vec3 direction, float maxDistance, BodyId target, BodyId own, float clearFrom) const;
     // Moves the body's solid shape (convex parts) along the direction without moving the body and
     // reports the first solid collider it would meet. Something it already touches counts when the
     // sweep heads into it, so a body resting on the ground sees the ground when swept downward.

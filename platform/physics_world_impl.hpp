@@ -86,6 +86,7 @@ struct ColliderRec {
     // its own axes: a ray tries each in turn, quicker than descending Bullet's tree for so few.
     std::vector<Vec3> rayTriangles;
     mutable std::vector<TrianglePlane> rayPlanes; // theirs, made by the first ray that comes near
+    mutable std::optional<Box3> rayBounds; // round them, a hair wide, made by the first look that comes near
 };
 
 // Standing meshes of up to this many triangles are met by rays triangle by triangle.
@@ -247,6 +248,17 @@ struct PhysicsWorld::Impl {
         std::vector<int> pieces;
     };
     mutable RayBatch rayBatch;
+    // Looks, likewise.
+    struct LookMemo {
+        struct Key {
+            Vec3 origin, direction;
+            float maxDistance, clearFrom;
+            BodyId target, own;
+        } key;
+        std::uint64_t revision = 0; // 0: empty
+        Sight answer;
+    };
+    mutable std::array<LookMemo, 64> lookMemo;
     std::uint64_t revision = 1;
     void moved() { ++revision; }
     BodyId nextBody = 1;
@@ -291,6 +303,25 @@ struct PhysicsWorld::Impl {
     // The first solid thing along a ray of unit direction, worked out afresh; `scope` is the
     // set-up of the batch it belongs to, if any.
     std::optional<RayHit> nearestHit(Vec3 origin, Vec3 dir, float reach, BodyId ignoreBody, const RayScope* scope) const;
+    // For looks (physics_world_sight.cpp), with the tests nearestHit makes: the nearest solid body
+    // part along a segment before `limit` (a fraction), and a hit of one standing piece before
+    // `limit`, lowered to the hit's (a small mesh's first triangle met, another's nearest hit).
+    struct BodyPartHit {
+        float fraction = 1.f;
+        BodyId body = kStaticBody;
+        Vec3 point{0.f};
+    };
+    // `skip` is left out (kStaticBody leaves out none).
+    bool nearestBodyPart(const btVector3& from, const btVector3& to, float limit, BodyPartHit& out,
+                         BodyId skip = kStaticBody) const;
+    // Whether one body has a part met before `limit`.
+    bool bodyMeets(BodyId body, const btVector3& from, const btVector3& to, float limit) const;
+    bool pieceHit(const physics_detail::ColliderRec& c, const btVector3& from, const btVector3& to, float& limit) const;
+    // Whether the map (pieces and grounds) is met at a fraction of at most `upTo`: the fraction of
+    // the first such hit found, not always the nearest, in `at`.
+    bool mapMeets(const btVector3& from, const btVector3& to, float upTo, float& at) const;
+    // A look along a ray of unit direction, worked out afresh.
+    Sight freshLook(Vec3 origin, Vec3 dir, float reach, BodyId target, BodyId own, float clearFrom) const;
     void collectContactStarts();
     void collectTriggerStays();
     static void preTick(btDynamicsWorld* w, btScalar dt);

@@ -316,4 +316,91 @@ std::optional<RayHit> PhysicsWorld::Impl::nearestHit(Vec3 origin, Vec3 dir, floa
     return hitFrom(cb.m_collisionObject, cb.part, cb.m_hitPointWorld, cb.m_hitNormalWorld, cb.m_closestHitFraction, reach);
 }
 
+// --- for looks (physics_world_sight.cpp) --------------------------------------------------
+
+bool PhysicsWorld::Impl::nearestBodyPart(const btVector3& from, const btVector3& to, float limit,
+                                         BodyPartHit& out, BodyId skip) const {
+    RayCollector cb(from, to);
+    cb.m_closestHitFraction = limit;
+    btTransform fromT, toT;
+    fromT.setIdentity();
+    fromT.setOrigin(from);
+    toT.setIdentity();
+    toT.setOrigin(to);
+    const Segment seg(toGlm(from), toGlm(to - from));
+    const btVector3 end = from + (to - from) * cb.m_closestHitFraction;
+    btVector3 low = from, high = from;
+    low.setMin(end);
+    high.setMax(end);
+    for (const BodyRec* b : bodyList) {
+        if (b->id == skip || b->solids.empty()) continue;
+        const btBroadphaseProxy* proxy = b->rb->getBroadphaseHandle();
+        if (!proxy || !TestAabbAgainstAabb2(low, high, proxy->m_aabbMin, proxy->m_aabbMax) ||
+            !seg.meets({toGlm(proxy->m_aabbMin), toGlm(proxy->m_aabbMax)}, cb.m_closestHitFraction))
+            continue;
+        meetBody(*b, fromT, toT, cb);
+    }
+    if (!cb.hasHit()) return false;
+    out.fraction = cb.m_closestHitFraction;
+    out.body = bodyOf(cb.m_collisionObject)->id;
+    out.point = toGlm(cb.m_hitPointWorld);
+    return true;
+}
+
+bool PhysicsWorld::Impl::bodyMeets(BodyId body, const btVector3& from, const btVector3& to, float limit) const {
+    const auto it = bodies.find(body);
+    if (it == bodies.end() || it->second->solids.empty()) return false;
+    RayCollector cb(from, to);
+    cb.m_closestHitFraction = limit;
+    btTransform fromT, toT;
+    fromT.setIdentity();
+    fromT.setOrigin(from);
+    toT.setIdentity();
+    toT.setOrigin(to);
+    meetBody(*it->second, fromT, toT, cb);
+    return cb.hasHit();
+}
+
+bool PhysicsWorld::Impl::pieceHit(const ColliderRec& c, const btVector3& from, const btVector3& to, float& limit) const {
+    if (!c.rayTriangles.empty()) {
+        // Any triangle met before the limit will do: the triangles in turn, in the mesh's axes as
+        // meetSmallMesh meets them, once the segment is known to reach into their bounds.
+        const btTransform toLocal = c.object->getWorldTransform().inverse();
+        const Vec3 a = toGlm(toLocal * from), b = toGlm(toLocal * to);
+        const std::vector<Vec3>& t = c.rayTriangles;
+        if (c.rayPlanes.size() != t.size() / 3) {
+            c.rayPlanes.clear();
+            for (std::size_t k = 0; k + 2 < t.size(); k += 3) c.rayPlanes.push_back(planeOf(t[k], t[k + 1], t[k + 2]));
+        }
+        if (!c.rayBounds) {
+            Box3 box{t[0], t[0]};
+            for (const Vec3& p : t) box = {glm::min(box.min, p), glm::max(box.max, p)};
+            // The triangle test lets a point a hair past an edge count.
+            const Vec3 pad(1e-3f * (1.f + glm::length(box.max - box.min)));
+            c.rayBounds = Box3{box.min - pad, box.max + pad};
+        }
+        if (!Segment(a, b - a).meets(*c.rayBounds, limit)) return false;
+        TriangleHit best;
+        best.fraction = limit;
+        for (std::size_t k = 0; k + 2 < t.size(); k += 3)
+            if (segmentMeetsTriangle(t[k], t[k + 1], t[k + 2], c.rayPlanes[k / 3], a, b, int(k / 3), best)) {
+                limit = best.fraction;
+                return true;
+            }
+        return false;
+    }
+    RayCollector cb(from, to);
+    cb.m_closestHitFraction = limit;
+    btTransform fromT, toT;
+    fromT.setIdentity();
+    fromT.setOrigin(from);
+    toT.setIdentity();
+    toT.setOrigin(to);
+    btCollisionObject* o = c.object.get();
+    btCollisionWorld::rayTestSingle(fromT, toT, o, o->getCollisionShape(), o->getWorldTransform(), cb);
+    if (!cb.hasHit()) return false;
+    limit = float(cb.m_closestHitFraction);
+    return true;
+}
+
 } // namespace engine

@@ -1,6 +1,7 @@
 #include "vehicles/gun_sight.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/game_object.hpp"
 #include "platform/physics_components.hpp"
@@ -29,8 +30,8 @@ bool clearLineOfSight(engine::Vec3 from, const engine::GameObject& vehicle)
     // spheres around an empty middle, so a ray may pass through it to the ground behind, and what
     // lies beyond the target never hides it.
     const engine::Vec3 toward = vehicle.position() - from;
-    const auto hit = engine::raycast(from, toward, std::min(kReach, glm::length(toward)));
-    return !hit || hit->object == &vehicle;
+    return engine::look(from, toward, std::min(kReach, glm::length(toward)), vehicle, nullptr, INFINITY).seen ==
+           engine::Sight::Seen::Clear;
 }
 
 FreeShot shootAhead(engine::Vec3 from, engine::Vec3 forward)

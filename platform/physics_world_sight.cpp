@@ -1,0 +1,112 @@
+// Looks along a ray, for the guns' target choice, which asks every frame whether each enemy is in
+// sight and needs only a yes or no. Most looks that fail are stopped by a piece of the map, so a
+// look tries the map first, pieces before the ground, and takes the first hit short of the look's
+// end, nearest or not. Then only the bodies before that hit can matter: none means blocked; else
+// the nearest of them decides (the target, the looker's own hull, another vehicle) unless the
+// map is met before it too. With nothing of the map in the way, the target itself, whose parts
+// the ray always meets, is tried only when another body would stop the ray. The answer is the
+// one the nearest hit of raycast would give.
+#include "platform/physics_world.hpp"
+
+#include <cmath>
+#include <cstring>
+
+#include "platform/physics_world_impl.hpp"
+
+namespace engine {
+
+using namespace physics_detail;
+
+namespace {
+
+// The largest fraction of the ray whose distance, as a hit reports it (the fraction times the
+// reach), still falls short of `clearFrom`; below 0 when none does.
+float lastBlockingFraction(float reach, float clearFrom) {
+    if (!(clearFrom > 0.f)) return -1.f;
+    if (std::isinf(clearFrom)) return INFINITY;
+    float f = clearFrom / reach;
+    while (f > 0.f && !(f * reach < clearFrom)) f = std::nextafter(f, -INFINITY);
+    while (std::nextafter(f, INFINITY) * reach < clearFrom) f = std::nextafter(f, INFINITY);
+    return f;
+}
+
+} // namespace
+
+bool PhysicsWorld::Impl::mapMeets(const btVector3& from, const btVector3& to, float upTo, float& at) const {
+    refreshRayPieces();
+    // A piece's hit counts when it lies before the limit, so a hit at upTo itself must too.
+    float limit = std::min(std::nextafter(upTo, INFINITY), 1.f);
+    bool met = false;
+    rayPieces.segment(Segment(toGlm(from), toGlm(to - from)), limit, [&](int i) {
+        met = pieceHit(*rayPieceList[std::size_t(i)], from, to, limit);
+        return met ? -1.f : limit; // below every box: the walk ends
+    });
+    if (met) {
+        at = limit;
+        return true;
+    }
+    for (const ColliderRec* g : grids) {
+        const btTransform toLocal = g->object->getWorldTransform().inverse();
+        if (g->grid->meetsBy(toGlm(toLocal * from), toGlm(toLocal * to), upTo, at)) return true;
+    }
+    return false;
+}
+
+Sight PhysicsWorld::look(Vec3 origin, Vec3 direction, float maxDistance, BodyId target, BodyId own,
+                         float clearFrom) const {
+    const Impl& w = *m_impl;
+    // The same refusals as raycast's, which then sees nothing.
+    if (!finite(origin) || !finite(direction) || std::isnan(maxDistance)) {
+        w.warn("raycast: arguments are not finite");
+        return {};
+    }
+    const float len = glm::length(direction);
+    if (len < 1e-9f) {
+        w.warn("raycast: direction has no length");
+        return {};
+    }
+    const float reach = std::min(maxDistance, kMaxRayLength);
+    if (!(reach > 0.f)) return {};
+    // The same look at the same world has the same answer.
+    Impl::LookMemo::Key key{origin, direction, maxDistance, clearFrom, target, own};
+    std::uint64_t h = 0;
+    std::uint32_t words[10];
+    static_assert(sizeof(key) == sizeof(words));
+    std::memcpy(words, &key, sizeof(words));
+    for (const std::uint32_t word : words) h = (h ^ word) * 0x100000001b3ull;
+    Impl::LookMemo& memo = w.lookMemo[(h ^ (h >> 29)) % w.lookMemo.size()];
+    if (memo.revision == w.revision && std::memcmp(&memo.key, &key, sizeof(key)) == 0) return memo.answer;
+    memo.key = key;
+    memo.revision = w.revision;
+    memo.answer = w.freshLook(origin, direction / len, reach, target, own, clearFrom);
+    return memo.answer;
+}
+
+Sight PhysicsWorld::Impl::freshLook(Vec3 origin, Vec3 dir, float reach, BodyId target, BodyId own, float clearFrom) const {
+    const Impl& w = *this;
+    const btVector3 from = toBt(origin), to = toBt(origin + dir * reach);
+
+    // The map blocks only short of clearFrom; where it and a body meet the ray at one point, the
+    // map comes first, as in the nearest hit.
+    const float last = lastBlockingFraction(reach, clearFrom);
+    float mapAt = 1.f;
+    const bool map = last >= 0.f && w.mapMeets(from, to, last, mapAt);
+    Impl::BodyPartHit part;
+    if (!map) {
+        // The ray is clear unless another body comes first and stops it short of clearFrom; only
+        // then is the target tried, for whether it comes before that body (of two met at one
+        // point, the one listed first, the lower id, as in the nearest hit).
+        if (!w.nearestBodyPart(from, to, 1.f, part, target) || part.fraction * reach >= clearFrom) return {};
+        const float beat = target < part.body ? std::nextafter(part.fraction, INFINITY) : part.fraction;
+        if (target && w.bodyMeets(target, from, to, beat)) return {};
+        if (part.body == own) return {Sight::Seen::Own, part.point};
+        return {Sight::Seen::Blocked, Vec3(0.f)};
+    }
+    if (!w.nearestBodyPart(from, to, mapAt, part)) return {Sight::Seen::Blocked, Vec3(0.f)};
+    if (w.mapMeets(from, to, std::min(last, part.fraction), mapAt)) return {Sight::Seen::Blocked, Vec3(0.f)};
+    if (part.body == target || part.fraction * reach >= clearFrom) return {};
+    if (part.body == own) return {Sight::Seen::Own, part.point};
+    return {Sight::Seen::Blocked, Vec3(0.f)};
+}
+
+} // namespace engine
