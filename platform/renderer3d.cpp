@@ -433,7 +433,7 @@ void Renderer3D::render(const Camera& camera, int width, int height, const std::
     for (size_t i = 0; i < opaque.size(); ++i) {
         const DrawItem& item = *opaque[i].second;
         places[i] = {item.material.texture.get(), Vec3(item.model * glm::vec4(item.mesh->gpu.get()->centre, 1.0f)),
-                     worldRadius(item)};
+                     worldRadius(item), item.mesh->planesApart};
     }
     for (const size_t i : drawRuns(places))
         drawItem(*opaque[i].second);
