@@ -482,10 +482,16 @@ public:
             {{half, 0, 0}, {kWallThickness, kWallHeight, 2 * MapBuilder::kHalfSize + 8}},
             {{-half, 0, 0}, {kWallThickness, kWallHeight, 2 * MapBuilder::kHalfSize + 8}},
         };
+        // The walls across x run through the corners; those along z are drawn only between them,
+        // so no two tops share the corners (a picture repeat is 6 m, so theirs stays in place).
+        // Each still collides as a whole.
         int i = 0;
         for (const auto& w : walls) {
-            GameObject* o = object("wall" + std::to_string(i++), {w.pos.x, w.size.y * 0.5f - 1, w.pos.z}, 0, cliffs);
-            dress(*o, shared(Mesh::box(w.size)), m_map.cliff, true, {std::max(w.size.x, w.size.z) / 6, 2});
+            GameObject* o = object("wall" + std::to_string(i), {w.pos.x, w.size.y * 0.5f - 1, w.pos.z}, 0, cliffs);
+            const float cut = i++ >= 2 ? 2 * (MapBuilder::kHalfSize + 4 - (half - kWallThickness * 0.5f)) : 0;
+            const Vec3 drawn{w.size.x, w.size.y, w.size.z - cut};
+            dress(*o, shared(Mesh::box(drawn)), m_map.cliff, false, {std::max(drawn.x, drawn.z) / 6, 2});
+            o->addComponent<engine::MeshCollider>()->setMesh(shared(Mesh::box(w.size)));
         }
         // The walls close the arena in: from inside, below their top, nothing beyond them shows
         // under their top edge.
@@ -552,17 +558,25 @@ public:
             const float z = team == 1 ? 37 : -37;
             GameObject* plate = object(team == 1 ? "redBase" : "blueBase", {0, ground(0, z) + 0.03f, z}, 0);
             dress(*plate, shared(Mesh::box({24, 0.06f, 7})), Color::from255(58, 56, 60), false, {8, 2});
+            // The stripes sit on the plate's top: sunk into it, their ends would share the plate's
+            // end faces and flicker through them.
             for (float dz : {-3.0f, 3.0f}) {
-                GameObject* stripe = object("stripe", {0, 0.04f, dz}, 0, plate);
+                GameObject* stripe = object("stripe", {0, 0.045f, dz}, 0, plate);
                 auto* r = stripe->addComponent<engine::MeshRenderer>();
-                r->setMesh(shared(Mesh::box({24, 0.04f, 0.5f})));
+                r->setMesh(shared(Mesh::box({24, 0.03f, 0.5f})));
                 r->setMaterial(m_res.material(team == 1 ? "mats/redTeam" : "mats/blueTeam"));
             }
         }
     }
 
 private:
-    static std::shared_ptr<const Mesh> shared(Mesh m) { return std::make_shared<const Mesh>(std::move(m)); }
+    // Every piece keeps its faces off the others' planes (the model faces test), so the renderer
+    // may draw the pieces in any order.
+    static std::shared_ptr<const Mesh> shared(Mesh m)
+    {
+        m.planesApart = true;
+        return std::make_shared<const Mesh>(std::move(m));
+    }
 
     GameObject& m_root;
     const MapPlan& m_map;

@@ -79,11 +79,22 @@ public:
         m_mesh.markChanged();
         return *this;
     }
-    std::shared_ptr<const Mesh> done() const { return std::make_shared<const Mesh>(m_mesh); }
+    // The model's faces are kept off each other's planes (the model faces test), so the renderer
+    // may draw its parts in any order.
+    std::shared_ptr<const Mesh> done() const
+    {
+        auto mesh = std::make_shared<Mesh>(m_mesh);
+        mesh->planesApart = true;
+        return mesh;
+    }
 
 private:
     Mesh m_mesh;
 };
+
+// How far one face stands back from another that would otherwise share its plane: far more than
+// the depth buffer tells apart at any distance a vehicle is seen from, far less than a pixel there.
+constexpr float kHair = 0.01f;
 
 // --- 2. plan helpers ------------------------------------------------------------------------
 
@@ -211,14 +222,17 @@ void planTank(const VehicleRow& row, Planner& p)
                   Vec3(W, deckTop - deckBottom, L), 2, 1);
     }
 
-    // Tracks: rounded belts the full height of the running gear, road wheels on the outside.
+    // Tracks: rounded belts the full height of the running gear, road wheels on the outside. The
+    // belt's outer face stands a hair inside the deck's side, which comes down over the belt's top:
+    // flush, the two would flicker through each other.
     const float Lt = L * 0.96f;
     for (int side : {-1, 1}) {
         const Vec3 at = fromGround(Vec3(side * (W * 0.5f - tw * 0.5f), th * 0.5f, 0));
+        const float belt_w = tw - kHair, belt_x = -side * kHair * 0.5f;
         Kit belt;
-        belt.box(Vec3(tw, th, Lt - th), Vec3(0));
-        belt.rodX(th * 0.5f, tw, Vec3(0, 0, (Lt - th) * 0.5f));
-        belt.rodX(th * 0.5f, tw, Vec3(0, 0, -(Lt - th) * 0.5f));
+        belt.box(Vec3(belt_w, th, Lt - th), Vec3(belt_x, 0, 0));
+        belt.rodX(th * 0.5f, belt_w, Vec3(belt_x, 0, (Lt - th) * 0.5f));
+        belt.rodX(th * 0.5f, belt_w, Vec3(belt_x, 0, -(Lt - th) * 0.5f));
         belt.beltCoordinates(0.5f);
         const int track = p.part(side < 0 ? "track_left" : "track_right", body, at, belt, VehicleLook::Track, 0,
                                  VehiclePartRole::Track);
@@ -242,7 +256,7 @@ void planTank(const VehicleRow& row, Planner& p)
             wheels.rodX(th * 0.33f, 0.06f, Vec3(0, -th * 0.08f, z), 14);
             wheels.rodX(th * 0.12f, 0.1f, Vec3(0, -th * 0.08f, z), 8);
         }
-        p.part("wheels", track, Vec3(side * (tw * 0.5f + 0.03f), 0, 0), wheels, VehicleLook::Dark);
+        p.part("wheels", track, Vec3(side * (tw * 0.5f - kHair + 0.03f), 0, 0), wheels, VehicleLook::Dark);
     }
 
     if (has(s, kSkirts))
@@ -362,7 +376,8 @@ void planHover(const VehicleRow& row, Planner& p)
             for (int side : {-1, 1})
                 k.capsuleZ(pont * 0.52f, L * 0.6f, Vec3(side * (W * 0.5f - pont * 0.5f), -Hh * 0.1f, -L * 0.05f));
         else if (has(s, kRoundTop)) k.oval(W * 1.02f, Hh * 0.2f, L * 1.02f, Vec3(0));
-        else k.box(Vec3(W * 1.02f, Hh * 0.2f, L - s.nose), Vec3(0, -Hh * 0.1f, -s.nose * 0.5f));
+        else // its back a hair behind the hull's, as its sides stand out of the hull's
+            k.box(Vec3(W * 1.02f, Hh * 0.2f, L - s.nose + kHair), Vec3(0, -Hh * 0.1f, -s.nose * 0.5f - kHair * 0.5f));
         p.part("trim", body, Vec3(0, -Hh * 0.1f, 0), k, VehicleLook::Paint, 2);
     }
     // Lift skirt: the dark band the hover floats on.

@@ -14,6 +14,7 @@ std::vector<size_t> drawRuns(std::span<const DrawPlace> draws)
     std::vector<char> drawn(n, 0);
     std::vector<size_t> passed; // the draws of this sweep not drawn yet, which a later draw passes
     auto meet = [&](size_t a, size_t b) {
+        if (draws[a].planesApart && draws[b].planesApart) return false;
         return glm::distance(draws[a].centre, draws[b].centre) <= draws[a].radius + draws[b].radius;
     };
     for (size_t first = 0; order.size() < n;) {

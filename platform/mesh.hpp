@@ -42,6 +42,10 @@ struct Mesh {
     std::vector<Vec3> normals;
     std::vector<Vec2> uvs;
     std::vector<uint32_t> indices;
+    // Set by a model maker whose tests check that no face of this mesh lies in one plane with an
+    // overlapping, same-facing face of another of its meshes: the renderer may then draw such
+    // meshes in any order, where it keeps the order of those that might share a plane.
+    bool planesApart = false;
     // Bump after editing the vectors so the renderer uploads the new triangles.
     uint64_t version = 1;
     MeshGpuSlot gpu;

@@ -388,6 +388,10 @@ void Renderer3D::render(const Camera& camera, int width, int height, const std::
     }
     glActiveTexture(GL_TEXTURE0);
     m_boundTexture = 0; // the GUI pass binds its own between frames
+    for (int i = 0; i < 2; ++i) {
+        m_lastValues[i].reset();
+        m_lastAlpha[i].reset();
+    }
 
     // Only what the camera can see is drawn (a sphere round each mesh against the six sides of
     // the view), opaque surfaces near to far, so the depth test spares the pixels hidden behind them.
@@ -433,7 +437,7 @@ void Renderer3D::render(const Camera& camera, int width, int height, const std::
     for (size_t i = 0; i < opaque.size(); ++i) {
         const DrawItem& item = *opaque[i].second;
         places[i] = {item.material.texture.get(), Vec3(item.model * glm::vec4(item.mesh->gpu.get()->centre, 1.0f)),
-                     worldRadius(item)};
+                     worldRadius(item), item.mesh->planesApart};
     }
     for (const size_t i : drawRuns(places))
         drawItem(*opaque[i].second);
@@ -474,12 +478,17 @@ void Renderer3D::drawItem(const DrawItem& item)
     const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(item.model));
     setUniform(program, uModel, item.model);
     setUniform(program, uNormalMatrix, normalMatrix);
-    setUniform(program, uTexOffset, glm::vec2(m.textureOffset.x, m.textureOffset.y));
-    setUniform(program, uTexScale, glm::vec2(m.textureScale.x, m.textureScale.y));
-    setUniform(program, uColor, glm::vec4(m.color.r, m.color.g, m.color.b, m.color.a));
-    setUniform(program, uAlpha, m.color.a);
-    setUniform(program, uEmission, rgb(m.emission));
-    setUniform(program, uUnlit, m.unlit ? 1 : 0);
+    const int pictured = &program == &m_meshProgram ? 1 : 0;
+    const DrawValues now{{m.textureOffset.x, m.textureOffset.y}, {m.textureScale.x, m.textureScale.y},
+                         {m.color.r, m.color.g, m.color.b, m.color.a}, rgb(m.emission), m.unlit ? 1 : 0};
+    std::optional<DrawValues>& last = m_lastValues[program.pipeline ? 0 : pictured];
+    if (!last || now.texOffset != last->texOffset) setUniform(program, uTexOffset, now.texOffset);
+    if (!last || now.texScale != last->texScale) setUniform(program, uTexScale, now.texScale);
+    if (!last || now.color != last->color) setUniform(program, uColor, now.color);
+    if (!last || now.emission != last->emission) setUniform(program, uEmission, now.emission);
+    if (!last || now.unlit != last->unlit) setUniform(program, uUnlit, now.unlit);
+    last = now;
+    if (m_lastAlpha[pictured] != m.color.a) setUniform(program, uAlpha, *(m_lastAlpha[pictured] = m.color.a));
     // Binding the picture already bound still costs software GL a check of the sampler state.
     if (m.texture) {
         const unsigned id = textureFor(m.texture);

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -134,6 +135,17 @@ private:
     Program m_plainMeshProgram;   // surfaces of one colour
     unsigned m_meshVertexStage = 0; // both surfaces' vertex stage, when the stages are separate
     const Program* m_currentProgram = nullptr;
+    // The per-draw values last set in each store of uniforms (the shared vertex stage or each
+    // linked program; the alpha in each program), so a draw that repeats them sets none: software
+    // GL checks its state again for every value set.
+    struct DrawValues {
+        glm::vec2 texOffset{0}, texScale{0};
+        glm::vec4 color{0};
+        glm::vec3 emission{0};
+        int unlit = 0;
+    };
+    std::optional<DrawValues> m_lastValues[2];
+    std::optional<float> m_lastAlpha[2];
     unsigned m_boundTexture = 0;  // the picture bound for the meshes in this frame
     Program m_spriteProgram;
     unsigned m_whiteTexture = 0;

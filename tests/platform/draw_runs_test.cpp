@@ -45,4 +45,25 @@ TEST(DrawRuns, BringsADrawForwardToItsStatesRunOnlyPastDrawsClearOfIt)
         EXPECT_EQ(engine::drawRuns(c.draws), c.order) << c.what;
 }
 
+TEST(DrawRuns, DrawsWhosePlanesAreApartPassEachOtherEvenWhereTheyTouch)
+{
+    int plainState = 0, rockState = 0;
+    const void* const plain = &plainState;
+    const void* const rock = &rockState;
+    // Spheres of 1 m that all overlap: only the draws' planes decide.
+    auto at = [](const void* state, float x, bool apart) { return DrawPlace{state, Vec3{x, 0, 0}, 1, apart}; };
+    const struct {
+        const char* what;
+        std::vector<DrawPlace> draws;
+        std::vector<size_t> order;
+    } cases[] = {
+        {"a model's parts and the map's pieces in two runs",
+         {at(plain, 0, true), at(rock, 0.5f, true), at(plain, 1, true), at(rock, 1.5f, true)}, {0, 2, 1, 3}},
+        {"one not checked holds back what touches it", {at(plain, 0, true), at(rock, 0.5f, false), at(plain, 1, true)}, {0, 1, 2}},
+        {"and is held back by what it touches", {at(plain, 0, true), at(rock, 0.5f, true), at(plain, 1, false)}, {0, 1, 2}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(engine::drawRuns(c.draws), c.order) << c.what;
+}
+
 } // namespace
