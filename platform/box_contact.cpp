@@ -12,19 +12,16 @@ namespace physics_detail {
 
 namespace {
 
-// Whether box and triangle, seen along `axis`, stand apart by more than `reach` (measured along
-// the axis made a unit long). An axis with no length (an edge along a box axis) parts nothing.
-bool apart(const btVector3& axis, const btVector3& centre, const btVector3* boxAxes, const btVector3& half, const btVector3* v,
-           btScalar reach)
+// Whether the box (at the origin, unturned) and the triangle, seen along `axis`, stand apart by
+// more than `reach` (measured along the axis made a unit long). An axis with no length (an edge
+// along a box axis) parts nothing.
+bool apart(const btVector3& axis, const btVector3& half, const btVector3* p, btScalar reach)
 {
     const btScalar length2 = axis.length2();
     if (!(length2 > btScalar(1e-12))) return false;
-    const btScalar middle = axis.dot(centre);
-    const btScalar spread =
-        half.x() * btFabs(axis.dot(boxAxes[0])) + half.y() * btFabs(axis.dot(boxAxes[1])) + half.z() * btFabs(axis.dot(boxAxes[2]));
-    const btScalar a = axis.dot(v[0]), b = axis.dot(v[1]), c = axis.dot(v[2]);
-    const btScalar low = std::min({a, b, c}), high = std::max({a, b, c});
-    const btScalar gap = std::max(low - (middle + spread), (middle - spread) - high);
+    const btScalar spread = half.x() * btFabs(axis.x()) + half.y() * btFabs(axis.y()) + half.z() * btFabs(axis.z());
+    const btScalar a = axis.dot(p[0]), b = axis.dot(p[1]), c = axis.dot(p[2]);
+    const btScalar gap = std::max(std::min({a, b, c}) - spread, -spread - std::max({a, b, c}));
     return gap > 0 && gap * gap > reach * reach * length2;
 }
 
@@ -97,14 +94,20 @@ private:
 
 bool boxClearOfTriangle(const btVector3& centre, const btMatrix3x3& turn, const btVector3& half, const btVector3* v, btScalar reach)
 {
-    const btVector3 axes[3] = {turn.getColumn(0), turn.getColumn(1), turn.getColumn(2)};
-    const btVector3 edges[3] = {v[1] - v[0], v[2] - v[1], v[0] - v[2]};
-    if (apart(edges[0].cross(edges[1]), centre, axes, half, v, reach)) return true;
-    for (const btVector3& a : axes)
-        if (apart(a, centre, axes, half, v, reach)) return true;
-    for (const btVector3& e : edges)
-        for (const btVector3& a : axes)
-            if (apart(e.cross(a), centre, axes, half, v, reach)) return true;
+    // The triangle in the box's own axes, where the box's faces are plain bounds.
+    const btVector3 p[3] = {(v[0] - centre) * turn, (v[1] - centre) * turn, (v[2] - centre) * turn};
+    for (int i = 0; i < 3; ++i) {
+        const btScalar bound = half[i] + reach;
+        if (std::min({p[0][i], p[1][i], p[2][i]}) > bound || std::max({p[0][i], p[1][i], p[2][i]}) < -bound) return true;
+    }
+    const btVector3 edges[3] = {p[1] - p[0], p[2] - p[1], p[0] - p[2]};
+    if (apart(edges[0].cross(edges[1]), half, p, reach)) return true;
+    for (const btVector3& e : edges) {
+        // Each box axis crossed with the edge.
+        if (apart(btVector3(0, -e.z(), e.y()), half, p, reach)) return true;
+        if (apart(btVector3(e.z(), 0, -e.x()), half, p, reach)) return true;
+        if (apart(btVector3(-e.y(), e.x(), 0), half, p, reach)) return true;
+    }
     return false;
 }
 
