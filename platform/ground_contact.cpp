@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/box_contact.hpp"
 #include "platform/ground_grid.hpp"
 #include "platform/physics_shape_builder.hpp"
 
@@ -290,7 +291,14 @@ private:
         Part& p = m_parts[std::size_t(index)];
         if (p.algorithm && m_grid && clearOfGrid(pass, p, *shape, at)) return;
         const PartWrap wrap(pass, shape, at, local, index);
-        if (!p.algorithm) p.algorithm = m_dispatcher->findAlgorithm(&wrap.wrap, pass.ground, m_shared, BT_CONTACT_POINT_ALGORITHMS);
+        if (!p.algorithm) {
+            // A box's algorithm passes over the triangles out of its reach; any other part gets the library's.
+            if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE &&
+                pass.ground->getCollisionShape()->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE)
+                p.algorithm = newBoxOnMesh(*m_dispatcher, &wrap.wrap, pass.ground);
+            else
+                p.algorithm = m_dispatcher->findAlgorithm(&wrap.wrap, pass.ground, m_shared, BT_CONTACT_POINT_ALGORITHMS);
+        }
         p.algorithm->processCollision(&wrap.wrap, pass.ground, pass.info, &out);
     }
 
