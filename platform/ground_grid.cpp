@@ -78,8 +78,47 @@ std::optional<GridHit> GroundGrid::raycast(Vec3 from, Vec3 to) const
 {
     GridHit best;
     best.fraction = 1.f;
-    if (!walk(from, to, best, [](const GridHit&) { return false; })) return std::nullopt;
+    bool found = false;
+    if (!oneCell(from, to, best, found)) found = walk(from, to, best, [](const GridHit&) { return false; });
+    if (!found) return std::nullopt;
     return best;
+}
+
+bool GroundGrid::oneCell(Vec3 from, Vec3 to, GridHit& best, bool& found) const
+{
+    const Vec3 d = to - from;
+    const float highX = m_x0 + m_stepX * float(m_cellsX), highZ = m_z0 + m_stepZ * float(m_cellsZ);
+    // The walk's clip leaves the whole segment (from 0 to 1) when it starts over the grid and
+    // its end stays on it: for d > 0, (high - start) / d >= 1 exactly when high - start >= d,
+    // as a correctly rounded quotient of a smaller number by d never rounds up to 1.
+    const auto whole = [](float start, float delta, float low, float high) {
+        if (!(start >= low && start <= high)) return false;
+        if (delta > 0.f) return high - start >= delta;
+        if (delta < 0.f) return low - start <= delta;
+        return true;
+    };
+    if (!whole(from.x, d.x, m_x0, highX) || !whole(from.z, d.z, m_z0, highZ)) return false;
+    const Vec3 start = from + d * 0.f;
+    const int i = int(std::clamp((start.x - m_x0) / m_stepX, 0.f, float(m_cellsX - 1)));
+    const int j = int(std::clamp((start.z - m_z0) / m_stepZ, 0.f, float(m_cellsZ - 1)));
+    // The first cell edge the walk would cross lies at or past the end: the same test on the
+    // numerator, with no division.
+    const auto stays = [](float edgeFromStart, float delta) {
+        if (delta > 0.f) return edgeFromStart >= delta;
+        if (delta < 0.f) return edgeFromStart <= delta;
+        return true;
+    };
+    if (!stays(m_x0 + float(i + (d.x > 0.f)) * m_stepX - from.x, d.x) ||
+        !stays(m_z0 + float(j + (d.z > 0.f)) * m_stepZ - from.z, d.z))
+        return false;
+    const float y0 = from.y + d.y * 0.f, y1 = from.y + d.y * 1.f;
+    const std::size_t cell = std::size_t(j) * std::size_t(m_cellsX) + std::size_t(i);
+    if (std::min(y0, y1) <= m_high[cell] + 1e-4f && std::max(y0, y1) >= m_low[cell] - 1e-4f) {
+        const int first = int(cell) * 2;
+        found |= hitTriangle(first, from, to, best);
+        found |= hitTriangle(first + 1, from, to, best);
+    }
+    return true;
 }
 
 bool GroundGrid::meetsBy(Vec3 from, Vec3 to, float upTo, float& at) const

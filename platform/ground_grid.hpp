@@ -70,6 +70,10 @@ private:
     // with a hit or to the segment's end; true when something was met. It stops at once, true,
     // when enough(best) holds after a cell.
     template <class Enough> bool walk(Vec3 from, Vec3 to, GridHit& best, Enough&& enough) const;
+    // A segment that starts and ends over one cell, as a spring's short ray under a vehicle
+    // mostly does: that cell's triangles tried into `found` and `best`, with the numbers the walk
+    // would use, and true. False, with nothing tried, when the walk must go cell by cell.
+    bool oneCell(Vec3 from, Vec3 to, GridHit& best, bool& found) const;
     // The ray against one triangle, as the physics library tests one: nothing, or a hit nearer than `best`.
     bool hitTriangle(int triangle, Vec3 from, Vec3 to, GridHit& best) const;
 

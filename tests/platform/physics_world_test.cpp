@@ -826,6 +826,41 @@ TEST(PhysicsWorldGround, GridGroundMeetsRaysWhereItsTrianglesAre) {
         }
 }
 
+// A spring's ray is short and mostly stays over one cell; some start on a cell's border or cross
+// into the next cell, some start off the grid or run over its edge, some end a hair above the
+// ground. Each must meet the ground where the plain mesh does.
+TEST(PhysicsWorldGround, ShortRaysMeetTheGroundWhereItsTrianglesAre) {
+    PhysicsWorld grid, plain;
+    grid.addCollider(kStaticBody, bumpyGrid(false));
+    plain.addCollider(kStaticBody, bumpyGrid(true));
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> unit(-1, 1), part(0, 1);
+    int hits = 0, misses = 0;
+    for (int k = 0; k < 3000; ++k) {
+        // Over the whole grid and a little past its edges (it spans -10..10), on the cells'
+        // borders (every 2 m) now and then.
+        Vec3 over(11 * unit(rng), 0, 11 * unit(rng));
+        if (k % 4 == 1) over.x = 2.f * std::round(over.x / 2);
+        if (k % 4 == 2) over.z = 2.f * std::round(over.z / 2);
+        const auto ground = plain.raycast(over + Vec3(0, 20, 0), Vec3(0, -1, 0), 40.f);
+        const float height = ground ? ground->point.y : 0.f;
+        const Vec3 from = over + Vec3(0, height + 0.05f + 0.6f * part(rng), 0);
+        const Vec3 dir = glm::normalize(Vec3(0.4f * unit(rng), -1, 0.4f * unit(rng)));
+        const float reach = 0.2f + 1.2f * part(rng);
+        const auto a = grid.raycast(from, dir, reach), b = plain.raycast(from, dir, reach);
+        ASSERT_EQ(a.has_value(), b.has_value()) << "ray " << k;
+        if (!a) {
+            ++misses;
+            continue;
+        }
+        ++hits;
+        // On a border a triangle of the next cell may count a hair past its edge: either is right.
+        EXPECT_NEAR(a->distance, b->distance, 1e-3f) << "ray " << k;
+    }
+    EXPECT_GT(hits, 1000);
+    EXPECT_GT(misses, 300);
+}
+
 } // namespace
 
 namespace {
