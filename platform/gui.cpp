@@ -134,9 +134,18 @@ BakedFonts bakeFonts(ImFontAtlas& fonts)
     fonts.TexDesiredWidth = 2048;
 
     const auto path = Font::defaultFacePath();
-    std::ifstream in(path, std::ios::binary);
+    // Read in one go: the face is most of a megabyte, and byte by byte it costs as much as a
+    // quarter of the baking.
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     std::vector<unsigned char> face;
-    if (in) face.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in) {
+        const std::streamoff size = in.tellg();
+        if (size > 0) {
+            face.resize(static_cast<std::size_t>(size));
+            in.seekg(0);
+            if (!in.read(reinterpret_cast<char*>(face.data()), size)) face.clear();
+        }
+    }
     bool usable = false;
     if (face.size() > 12) {
         const int offset = stbtt_GetFontOffsetForIndex(face.data(), 0);
