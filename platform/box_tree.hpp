@@ -56,6 +56,8 @@ public:
     // Item i of the tree is boxes[i]; an empty list makes an empty tree.
     void build(const std::vector<Box3>& boxes);
     bool empty() const { return m_nodes.empty(); }
+    // Item i's box, as the walks test it.
+    const Box3& box(int item) const { return m_boxes[std::size_t(item)]; }
 
     // A block of the cells seen from above, first to last along x (i) and z (j).
     struct Cells {

@@ -260,6 +260,16 @@ struct PhysicsWorld::Impl {
         Sight answer;
     };
     mutable std::array<LookMemo, 64> lookMemo;
+    // The map piece that last blocked a look of one looker at one target (an index into
+    // rayPieceList, -1 for none): the pair looks again each frame, mostly blocked by the same
+    // piece, which is then tried before the walk over the piece grid. It only sets the order of
+    // the tests, so a stale one costs one test and changes no answer.
+    struct LookHint {
+        BodyId target = kStaticBody, own = kStaticBody;
+        int piece = -1;
+        int triangle = -1; // of a small mesh's, the one met
+    };
+    mutable std::array<LookHint, 256> lookHints;
     std::uint64_t revision = 1;
     void moved() { ++revision; }
     BodyId nextBody = 1;
@@ -317,10 +327,14 @@ struct PhysicsWorld::Impl {
                          BodyId skip = kStaticBody) const;
     // Whether one body has a part met before `limit`.
     bool bodyMeets(BodyId body, const btVector3& from, const btVector3& to, float limit) const;
-    bool pieceHit(const physics_detail::ColliderRec& c, const btVector3& from, const btVector3& to, float& limit) const;
+    // `triangle`, if given, becomes a small mesh's triangle met (-1 for a larger mesh's hit).
+    bool pieceHit(const physics_detail::ColliderRec& c, const btVector3& from, const btVector3& to, float& limit,
+                  int* triangle = nullptr) const;
     // Whether the map (pieces and grounds) is met at a fraction of at most `upTo`: the fraction of
     // the first such hit found, not always the nearest, in `at`.
-    bool mapMeets(const btVector3& from, const btVector3& to, float upTo, float& at) const;
+    // `hint`, if given, names the piece (and its triangle) tried first, and becomes the one found
+    // to block.
+    bool mapMeets(const btVector3& from, const btVector3& to, float upTo, float& at, LookHint* hint = nullptr) const;
     // A look along a ray of unit direction, worked out afresh.
     Sight freshLook(Vec3 origin, Vec3 dir, float reach, BodyId target, BodyId own, float clearFrom) const;
     void collectContactStarts();

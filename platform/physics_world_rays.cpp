@@ -361,7 +361,9 @@ bool PhysicsWorld::Impl::bodyMeets(BodyId body, const btVector3& from, const btV
     return cb.hasHit();
 }
 
-bool PhysicsWorld::Impl::pieceHit(const ColliderRec& c, const btVector3& from, const btVector3& to, float& limit) const {
+bool PhysicsWorld::Impl::pieceHit(const ColliderRec& c, const btVector3& from, const btVector3& to, float& limit,
+                                  int* triangle) const {
+    if (triangle) *triangle = -1;
     if (!c.rayTriangles.empty()) {
         // Any triangle met before the limit will do: the triangles in turn, in the mesh's axes as
         // meetSmallMesh meets them, once the segment is known to reach into their bounds.
@@ -385,6 +387,7 @@ bool PhysicsWorld::Impl::pieceHit(const ColliderRec& c, const btVector3& from, c
         for (std::size_t k = 0; k + 2 < t.size(); k += 3)
             if (segmentMeetsTriangle(t[k], t[k + 1], t[k + 2], c.rayPlanes[k / 3], a, b, int(k / 3), best)) {
                 limit = best.fraction;
+                if (triangle) *triangle = int(k / 3);
                 return true;
             }
         return false;

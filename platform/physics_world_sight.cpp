@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "platform/physics_world_impl.hpp"
+#include "platform/ray_triangle.hpp"
 
 namespace engine {
 
@@ -30,18 +31,51 @@ float lastBlockingFraction(float reach, float clearFrom) {
     return f;
 }
 
+// Whether a small mesh's triangle `k` is met before `limit`, with the tests pieceHit makes of
+// it; then pieceHit would meet it or one before it. The limit is lowered to the hit's.
+bool hintedTriangleMeets(const ColliderRec& c, const btVector3& from, const btVector3& to, int k, float& limit) {
+    const std::vector<Vec3>& t = c.rayTriangles;
+    if (k < 0 || std::size_t(k) * 3 + 2 >= t.size() || c.rayPlanes.size() != t.size() / 3 || !c.rayBounds) return false;
+    const btTransform toLocal = c.object->getWorldTransform().inverse();
+    const Vec3 a = toGlm(toLocal * from), b = toGlm(toLocal * to);
+    if (!Segment(a, b - a).meets(*c.rayBounds, limit)) return false;
+    TriangleHit best;
+    best.fraction = limit;
+    const std::size_t i = std::size_t(k) * 3;
+    if (!segmentMeetsTriangle(t[i], t[i + 1], t[i + 2], c.rayPlanes[std::size_t(k)], a, b, k, best)) return false;
+    limit = best.fraction;
+    return true;
+}
+
 } // namespace
 
-bool PhysicsWorld::Impl::mapMeets(const btVector3& from, const btVector3& to, float upTo, float& at) const {
+bool PhysicsWorld::Impl::mapMeets(const btVector3& from, const btVector3& to, float upTo, float& at, LookHint* hint) const {
     refreshRayPieces();
     // A piece's hit counts when it lies before the limit, so a hit at upTo itself must too.
     float limit = std::min(std::nextafter(upTo, INFINITY), 1.f);
+    const Segment seg(toGlm(from), toGlm(to - from));
+    // The hinted piece first, with the tests the walk would make of it: any piece met will do.
+    const int first = hint && hint->piece >= 0 && std::size_t(hint->piece) < rayPieceList.size() ? hint->piece : -1;
+    if (first >= 0 && seg.meets(rayPieces.box(first), limit)) {
+        const ColliderRec& c = *rayPieceList[std::size_t(first)];
+        if (hintedTriangleMeets(c, from, to, hint->triangle, limit) || pieceHit(c, from, to, limit, &hint->triangle)) {
+            at = limit;
+            return true;
+        }
+    }
     bool met = false;
-    rayPieces.segment(Segment(toGlm(from), toGlm(to - from)), limit, [&](int i) {
-        met = pieceHit(*rayPieceList[std::size_t(i)], from, to, limit);
+    int by = -1, triangle = -1;
+    rayPieces.segment(seg, limit, [&](int i) {
+        if (i == first) return limit; // missed above
+        met = pieceHit(*rayPieceList[std::size_t(i)], from, to, limit, &triangle);
+        by = i;
         return met ? -1.f : limit; // below every box: the walk ends
     });
     if (met) {
+        if (hint) {
+            hint->piece = by;
+            hint->triangle = triangle;
+        }
         at = limit;
         return true;
     }
@@ -89,8 +123,10 @@ Sight PhysicsWorld::Impl::freshLook(Vec3 origin, Vec3 dir, float reach, BodyId t
     // The map blocks only short of clearFrom; where it and a body meet the ray at one point, the
     // map comes first, as in the nearest hit.
     const float last = lastBlockingFraction(reach, clearFrom);
+    Impl::LookHint& hint = w.lookHints[(std::size_t(own) * 61u + std::size_t(target)) % w.lookHints.size()];
+    if (hint.target != target || hint.own != own) hint = {target, own, -1, -1};
     float mapAt = 1.f;
-    const bool map = last >= 0.f && w.mapMeets(from, to, last, mapAt);
+    const bool map = last >= 0.f && w.mapMeets(from, to, last, mapAt, &hint);
     Impl::BodyPartHit part;
     if (!map) {
         // The ray is clear unless another body comes first and stops it short of clearFrom; only
@@ -103,7 +139,7 @@ Sight PhysicsWorld::Impl::freshLook(Vec3 origin, Vec3 dir, float reach, BodyId t
         return {Sight::Seen::Blocked, Vec3(0.f)};
     }
     if (!w.nearestBodyPart(from, to, mapAt, part)) return {Sight::Seen::Blocked, Vec3(0.f)};
-    if (w.mapMeets(from, to, std::min(last, part.fraction), mapAt)) return {Sight::Seen::Blocked, Vec3(0.f)};
+    if (w.mapMeets(from, to, std::min(last, part.fraction), mapAt, &hint)) return {Sight::Seen::Blocked, Vec3(0.f)};
     if (part.body == target || part.fraction * reach >= clearFrom) return {};
     if (part.body == own) return {Sight::Seen::Own, part.point};
     return {Sight::Seen::Blocked, Vec3(0.f)};

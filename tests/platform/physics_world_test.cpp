@@ -179,6 +179,36 @@ TEST_F(PhysicsWorldTest, RaysSeeMapPiecesAsTheyAreNowAfterTheyComeMoveOrGo) {
     EXPECT_FALSE(along());
 }
 
+// A looker keeps the rock that last blocked its look at a target and tries it first the next
+// time: once that rock has gone, moved, or lies off or beyond the next look, the look sees past it.
+TEST_F(PhysicsWorldTest, ALookSeesPastTheRockThatBlockedItBeforeOnceItNoLongerDoes) {
+    using Seen = Sight::Seen;
+    const BodyId target = box(Vec3(30, 0, 0), Vec3(0.5f), BodyDesc{.kinematic = true});
+    const ColliderId rock = staticBox(Vec3(10, 0, 0), Vec3(1));
+    // A small mesh standing upright across the way at x = 20, met triangle by triangle (its cells'
+    // corners kept off the rays).
+    const Pose upright{Vec3(20, 0.3f, 0.2f), glm::angleAxis(glm::radians(90.f), Vec3(0, 0, 1))};
+    const ColliderId wall = world.addCollider(kStaticBody, groundMesh(2.f, 2), upright);
+    const auto look = [&](Vec3 from, float clearFrom = INFINITY) {
+        const Vec3 to = Vec3(30, 0, 0) - from;
+        const float length = glm::length(to);
+        return world.look(from, to / length, length, target, kStaticBody, std::min(clearFrom, length - 0.05f)).seen;
+    };
+    const Vec3 front(-5, 0, 0);
+    EXPECT_EQ(look(front), Seen::Blocked); // by the rock
+    world.removeCollider(rock);
+    EXPECT_EQ(look(front), Seen::Blocked); // by the wall
+    EXPECT_EQ(look(front, 24.9f), Seen::Clear); // the wall only at 25: not short of where it counts
+    EXPECT_EQ(look(Vec3(-5, 4.55f, -2.8f)), Seen::Blocked); // in another of its cells
+    EXPECT_EQ(look(Vec3(-5, 0, 10)), Seen::Clear); // passes beside the wall
+    world.setStaticColliderPose(wall, Pose{Vec3(20, -10, 0.2f), upright.rotation});
+    EXPECT_EQ(look(front), Seen::Clear);
+    world.setStaticColliderPose(wall, upright);
+    EXPECT_EQ(look(front), Seen::Blocked);
+    world.removeCollider(wall);
+    EXPECT_EQ(look(front), Seen::Clear);
+}
+
 // A ray asked again with nothing changed gets the answer it had; whatever moves a body or one of
 // its parts in between must show in the next answer to the very same ray.
 TEST_F(PhysicsWorldTest, TheSameRayAskedAgainSeesTheBodyWhereItIsNow) {
