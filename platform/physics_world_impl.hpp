@@ -11,6 +11,8 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
@@ -184,6 +186,18 @@ struct DynamicsWorld : btDiscreteDynamicsWorld {
 private:
     Dispatcher& m_lists;
 };
+
+// The slot of a table of kept answers where a question (a key of plain 32-bit words: a ray's or a
+// look's numbers and bodies) is kept.
+template <class Memo, std::size_t N, class Key> Memo& memoSlot(std::array<Memo, N>& table, const Key& key)
+{
+    std::uint32_t words[sizeof(Key) / 4];
+    static_assert(sizeof(key) == sizeof(words));
+    std::memcpy(words, &key, sizeof(words));
+    std::uint64_t h = 0;
+    for (const std::uint32_t word : words) h = (h ^ word) * 0x100000001b3ull;
+    return table[(h ^ (h >> 29)) % N];
+}
 
 } // namespace physics_detail
 

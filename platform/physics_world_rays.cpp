@@ -156,6 +156,35 @@ void meetBody(const BodyRec& b, const btTransform& fromT, const btTransform& toT
 // this to a side (a vehicle's springs lie over one or two).
 constexpr int kBatchCells = 4;
 
+
+// A ray end as Bullet's ray tests take it: a pose at the point, unturned.
+btTransform poseAt(const btVector3& point) {
+    btTransform t;
+    t.setIdentity();
+    t.setOrigin(point);
+    return t;
+}
+
+// The bodies of `list` along the segment, `skip` left out, nearest part kept in the collector. A
+// body's box holds its parts with room to spare (Bullet widens every box by its contact
+// distance), so a box apart from the box around the segment's way so far hides nothing it meets.
+void meetBodies(const std::vector<BodyRec*>& list, BodyId skip, const Segment& seg, const btTransform& fromT,
+                const btTransform& toT, RayCollector& cb) {
+    const btVector3& from = cb.m_rayFromWorld;
+    const btVector3 end = from + (cb.m_rayToWorld - from) * cb.m_closestHitFraction;
+    btVector3 low = from, high = from;
+    low.setMin(end);
+    high.setMax(end);
+    for (const BodyRec* b : list) {
+        if (b->id == skip || b->solids.empty()) continue;
+        const btBroadphaseProxy* proxy = b->rb->getBroadphaseHandle();
+        if (!proxy || !TestAabbAgainstAabb2(low, high, proxy->m_aabbMin, proxy->m_aabbMax) ||
+            !seg.meets({toGlm(proxy->m_aabbMin), toGlm(proxy->m_aabbMax)}, cb.m_closestHitFraction))
+            continue;
+        meetBody(*b, fromT, toT, cb);
+    }
+}
+
 } // namespace
 
 void PhysicsWorld::Impl::refreshRayPieces() const {
@@ -188,12 +217,7 @@ std::optional<RayHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float m
     if (!(reach > 0.f)) return std::nullopt;
     // The same question of the same world has the same answer, bit for bit.
     Impl::RayMemo::Key key{origin, direction, maxDistance, ignoreBody};
-    std::uint64_t h = 0;
-    std::uint32_t words[8];
-    static_assert(sizeof(key) == sizeof(words));
-    std::memcpy(words, &key, sizeof(words));
-    for (const std::uint32_t word : words) h = (h ^ word) * 0x100000001b3ull;
-    Impl::RayMemo& memo = w.rayMemo[(h ^ (h >> 29)) % w.rayMemo.size()];
+    Impl::RayMemo& memo = memoSlot(w.rayMemo, key);
     if (memo.revision == w.revision && std::memcmp(&memo.key, &key, sizeof(key)) == 0) return memo.hit;
     memo.key = key;
     memo.revision = w.revision;
@@ -281,11 +305,7 @@ std::optional<RayHit> PhysicsWorld::Impl::nearestHit(Vec3 origin, Vec3 dir, floa
         else cb.meetGrid(c, c.object->getWorldTransform().inverse());
     }
 
-    btTransform fromT, toT;
-    fromT.setIdentity();
-    fromT.setOrigin(from);
-    toT.setIdentity();
-    toT.setOrigin(to);
+    const btTransform fromT = poseAt(from), toT = poseAt(to);
     w.refreshRayPieces();
     const Segment seg(origin, toGlm(to - from));
     const auto meetPiece = [&](int i) {
@@ -298,20 +318,7 @@ std::optional<RayHit> PhysicsWorld::Impl::nearestHit(Vec3 origin, Vec3 dir, floa
     if (!scope || !scope->pieces ||
         !w.rayPieces.segmentAmong(*scope->pieces, scope->pieceCells, seg, cb.m_closestHitFraction, meetPiece))
         w.rayPieces.segment(seg, cb.m_closestHitFraction, meetPiece);
-    // A body's box holds its parts with room to spare (Bullet widens every box by its contact
-    // distance), so a box apart from the box around the segment's way so far hides nothing it meets.
-    const btVector3 end = from + (to - from) * cb.m_closestHitFraction;
-    btVector3 low = from, high = from;
-    low.setMin(end);
-    high.setMax(end);
-    for (const BodyRec* b : scope ? *scope->bodies : w.bodyList) {
-        if (b->id == ignoreBody || b->solids.empty()) continue;
-        const btBroadphaseProxy* proxy = b->rb->getBroadphaseHandle();
-        if (!proxy || !TestAabbAgainstAabb2(low, high, proxy->m_aabbMin, proxy->m_aabbMax) ||
-            !seg.meets({toGlm(proxy->m_aabbMin), toGlm(proxy->m_aabbMax)}, cb.m_closestHitFraction))
-            continue;
-        meetBody(*b, fromT, toT, cb);
-    }
+    meetBodies(scope ? *scope->bodies : w.bodyList, ignoreBody, seg, fromT, toT, cb);
     if (!cb.hasHit()) return std::nullopt;
     return hitFrom(cb.m_collisionObject, cb.part, cb.m_hitPointWorld, cb.m_hitNormalWorld, cb.m_closestHitFraction, reach);
 }
@@ -322,24 +329,8 @@ bool PhysicsWorld::Impl::nearestBodyPart(const btVector3& from, const btVector3&
                                          BodyPartHit& out, BodyId skip) const {
     RayCollector cb(from, to);
     cb.m_closestHitFraction = limit;
-    btTransform fromT, toT;
-    fromT.setIdentity();
-    fromT.setOrigin(from);
-    toT.setIdentity();
-    toT.setOrigin(to);
-    const Segment seg(toGlm(from), toGlm(to - from));
-    const btVector3 end = from + (to - from) * cb.m_closestHitFraction;
-    btVector3 low = from, high = from;
-    low.setMin(end);
-    high.setMax(end);
-    for (const BodyRec* b : bodyList) {
-        if (b->id == skip || b->solids.empty()) continue;
-        const btBroadphaseProxy* proxy = b->rb->getBroadphaseHandle();
-        if (!proxy || !TestAabbAgainstAabb2(low, high, proxy->m_aabbMin, proxy->m_aabbMax) ||
-            !seg.meets({toGlm(proxy->m_aabbMin), toGlm(proxy->m_aabbMax)}, cb.m_closestHitFraction))
-            continue;
-        meetBody(*b, fromT, toT, cb);
-    }
+    const btTransform fromT = poseAt(from), toT = poseAt(to);
+    meetBodies(bodyList, skip, Segment(toGlm(from), toGlm(to - from)), fromT, toT, cb);
     if (!cb.hasHit()) return false;
     out.fraction = cb.m_closestHitFraction;
     out.body = bodyOf(cb.m_collisionObject)->id;
@@ -352,11 +343,7 @@ bool PhysicsWorld::Impl::bodyMeets(BodyId body, const btVector3& from, const btV
     if (it == bodies.end() || it->second->solids.empty()) return false;
     RayCollector cb(from, to);
     cb.m_closestHitFraction = limit;
-    btTransform fromT, toT;
-    fromT.setIdentity();
-    fromT.setOrigin(from);
-    toT.setIdentity();
-    toT.setOrigin(to);
+    const btTransform fromT = poseAt(from), toT = poseAt(to);
     meetBody(*it->second, fromT, toT, cb);
     return cb.hasHit();
 }
@@ -394,11 +381,7 @@ bool PhysicsWorld::Impl::pieceHit(const ColliderRec& c, const btVector3& from, c
     }
     RayCollector cb(from, to);
     cb.m_closestHitFraction = limit;
-    btTransform fromT, toT;
-    fromT.setIdentity();
-    fromT.setOrigin(from);
-    toT.setIdentity();
-    toT.setOrigin(to);
+    const btTransform fromT = poseAt(from), toT = poseAt(to);
     btCollisionObject* o = c.object.get();
     btCollisionWorld::rayTestSingle(fromT, toT, o, o->getCollisionShape(), o->getWorldTransform(), cb);
     if (!cb.hasHit()) return false;

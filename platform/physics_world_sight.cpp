@@ -103,12 +103,7 @@ Sight PhysicsWorld::look(Vec3 origin, Vec3 direction, float maxDistance, BodyId 
     if (!(reach > 0.f)) return {};
     // The same look at the same world has the same answer.
     Impl::LookMemo::Key key{origin, direction, maxDistance, clearFrom, target, own};
-    std::uint64_t h = 0;
-    std::uint32_t words[10];
-    static_assert(sizeof(key) == sizeof(words));
-    std::memcpy(words, &key, sizeof(words));
-    for (const std::uint32_t word : words) h = (h ^ word) * 0x100000001b3ull;
-    Impl::LookMemo& memo = w.lookMemo[(h ^ (h >> 29)) % w.lookMemo.size()];
+    Impl::LookMemo& memo = memoSlot(w.lookMemo, key);
     if (memo.revision == w.revision && std::memcmp(&memo.key, &key, sizeof(key)) == 0) return memo.answer;
     memo.key = key;
     memo.revision = w.revision;
