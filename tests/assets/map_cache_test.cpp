@@ -78,15 +78,13 @@ protected:
         return r;
     }
 
-    // The map's files (the controls' pictures, the sounds and the physics' triangle trees are kept
-    // there too).
+    // The map's files (the controls' pictures and the sounds are kept there too).
     std::vector<std::filesystem::path> cacheFiles() const
     {
         std::vector<std::filesystem::path> out;
         for (const auto& f : std::filesystem::directory_iterator(tmp / "zolt")) {
             const std::string name = f.path().filename().string();
-            if (!name.starts_with("control-") && !name.starts_with("sound-") && !name.starts_with("tree-"))
-                out.push_back(f.path());
+            if (!name.starts_with("control-") && !name.starts_with("sound-")) out.push_back(f.path());
         }
         std::sort(out.begin(), out.end());
         return out;
