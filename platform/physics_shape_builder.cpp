@@ -4,31 +4,16 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
-#include "platform/build_cache.hpp"
 #include "platform/ground_grid.hpp"
 
 namespace engine {
 
-// A triangle tree read back from the cache: Bullet lays it out in place in an aligned buffer of
-// its own, which must outlive the shape that walks it.
-struct BuiltShape::KeptTree {
-    void* buffer = nullptr;
-    btQuantizedBvh* bvh = nullptr;
-    btVector3 aabbMin, aabbMax; // the mesh shape's own bounds, as they were when it was built
-    ~KeptTree() {
-        if (bvh) bvh->~btQuantizedBvh();
-        btAlignedFree(buffer);
-    }
-};
-
 BuiltShape::BuiltShape() = default;
 BuiltShape::~BuiltShape() {
-    // The mesh shape refers to the triangle store and its tree, so it must go first.
+    // The mesh shape refers to the triangle store, so it must go first.
     shape.reset();
-    tree.reset();
     triangles.reset();
 }
 BuiltShape::BuiltShape(BuiltShape&&) noexcept = default;
@@ -63,10 +48,7 @@ std::unique_ptr<btCollisionShape> hullOf(const std::vector<Vec3>& points) {
 // (rays of Bullet's, sweeps) still uses the tree.
 class GridGroundShape : public btBvhTriangleMeshShape {
 public:
-    GridGroundShape(btStridingMeshInterface* mesh, const GroundGrid& grid, btQuantizedBvh* tree)
-        : btBvhTriangleMeshShape(mesh, true, tree == nullptr), m_grid(grid) {
-        if (tree) setOptimizedBvh(static_cast<btOptimizedBvh*>(tree));
-    }
+    GridGroundShape(btStridingMeshInterface* mesh, const GroundGrid& grid) : btBvhTriangleMeshShape(mesh, true, true), m_grid(grid) {}
 
     void processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin, const btVector3& aabbMax) const override {
         const Vec3 low(aabbMin.x(), aabbMin.y(), aabbMin.z()), high(aabbMax.x(), aabbMax.y(), aabbMax.z());
@@ -97,10 +79,7 @@ class SmallMeshShape : public btBvhTriangleMeshShape {
 public:
     static constexpr int kMaxTriangles = 256;
 
-    SmallMeshShape(btStridingMeshInterface* mesh, btQuantizedBvh* tree) : btBvhTriangleMeshShape(mesh, true, tree == nullptr) {
-        if (tree) setOptimizedBvh(static_cast<btOptimizedBvh*>(tree));
-        m_ready = listLeaves();
-    }
+    explicit SmallMeshShape(btStridingMeshInterface* mesh) : btBvhTriangleMeshShape(mesh, true, true) { m_ready = listLeaves(); }
 
     void processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin, const btVector3& aabbMax) const override {
         if (!m_ready) return btBvhTriangleMeshShape::processAllTriangles(callback, aabbMin, aabbMax);
@@ -193,111 +172,6 @@ private:
     bool m_ready = false;
 };
 
-// A plain mesh shape with a tree given, or building its own.
-class TreeMeshShape : public btBvhTriangleMeshShape {
-public:
-    TreeMeshShape(btStridingMeshInterface* mesh, btQuantizedBvh* tree) : btBvhTriangleMeshShape(mesh, true, tree == nullptr) {
-        if (tree) setOptimizedBvh(static_cast<btOptimizedBvh*>(tree));
-    }
-};
-
-// --- kept trees ------------------------------------------------------------------------------
-// A kept tree is its header (a mark, the triangle count, the shape's bounds) and Bullet's own
-// in-place layout of the tree after it. The key is the triangles themselves, with the build of
-// the game and the physics library, so a tree is only ever read for the very triangles it was
-// built from.
-constexpr const char* kTreeKind = "tree";
-constexpr const char* kTreeMaker = __DATE__ " " __TIME__;
-constexpr uint32_t kTreeMark = 0x31657274; // "tre1"
-constexpr std::size_t kTreeHeader = 32; // keeps Bullet's part 16-byte aligned
-// Below this many triangles a tree builds about as fast as its file is read.
-constexpr int kKeptTreeTriangles = 48;
-
-uint64_t treeKey(const btTriangleMesh& tris) {
-    const unsigned char *vertices = nullptr, *indices = nullptr;
-    int numVertices = 0, vertexStride = 0, indexStride = 0, numFaces = 0;
-    PHY_ScalarType vertexType, indexType;
-    tris.getLockedReadOnlyVertexIndexBase(&vertices, numVertices, vertexType, vertexStride, &indices, indexStride, numFaces,
-                                          indexType, 0);
-    Hasher h;
-    h.text(kTreeKind).text(kTreeMaker).value(BT_BULLET_VERSION).value(int(sizeof(btScalar)));
-    h.value(numVertices).value(vertexStride).value(int(vertexType)).value(numFaces).value(indexStride).value(int(indexType));
-    h.bytes(vertices, std::size_t(numVertices) * std::size_t(vertexStride));
-    h.bytes(indices, std::size_t(numFaces) * std::size_t(indexStride));
-    tris.unLockReadOnlyVertexBase(0);
-    return h.digest();
-}
-
-// The tree laid out again from kept bytes, or nothing when they do not make a sound tree for a
-// mesh of `triangles` triangles (then it is built as ever).
-std::unique_ptr<BuiltShape::KeptTree> readTree(const BuildCache::Bytes& bytes, int triangles) {
-    if (bytes.size() <= kTreeHeader) return nullptr;
-    uint32_t mark = 0, count = 0;
-    float bounds[6];
-    std::memcpy(&mark, bytes.data(), 4);
-    std::memcpy(&count, bytes.data() + 4, 4);
-    std::memcpy(bounds, bytes.data() + 8, sizeof bounds);
-    if (mark != kTreeMark || count != uint32_t(triangles)) return nullptr;
-    for (float f : bounds)
-        if (!std::isfinite(f)) return nullptr;
-    auto kept = std::make_unique<BuiltShape::KeptTree>();
-    const std::size_t size = bytes.size() - kTreeHeader;
-    kept->buffer = btAlignedAlloc(size, 16);
-    if (!kept->buffer) return nullptr;
-    std::memcpy(kept->buffer, bytes.data() + kTreeHeader, size);
-    // Bullet checks the layout's own sizes against the buffer before it trusts them.
-    kept->bvh = btQuantizedBvh::deSerializeInPlace(kept->buffer, unsigned(size), false);
-    if (!kept->bvh || !kept->bvh->isQuantized()) return nullptr;
-    // Every leaf names one of the mesh's triangles, each once; every branch skips within the tree.
-    const auto& nodes = kept->bvh->getQuantizedNodeArray();
-    const int n = nodes.size();
-    if (n != 2 * triangles - 1) return nullptr;
-    std::vector<char> seen(std::size_t(triangles), 0);
-    for (int i = 0; i < n; ++i) {
-        const btQuantizedBvhNode& node = nodes[i];
-        if (node.isLeafNode()) {
-            const int t = node.getTriangleIndex();
-            if (node.getPartId() != 0 || t < 0 || t >= triangles || seen[std::size_t(t)]) return nullptr;
-            seen[std::size_t(t)] = 1;
-        } else if (node.getEscapeIndex() < 2 || i + node.getEscapeIndex() > n) {
-            return nullptr;
-        }
-    }
-    const auto& subtrees = kept->bvh->getSubtreeInfoArray();
-    for (int i = 0; i < subtrees.size(); ++i)
-        if (subtrees[i].m_rootNodeIndex < 0 || subtrees[i].m_subtreeSize < 1 ||
-            subtrees[i].m_rootNodeIndex + subtrees[i].m_subtreeSize > n)
-            return nullptr;
-    kept->aabbMin = btVector3(bounds[0], bounds[1], bounds[2]);
-    kept->aabbMax = btVector3(bounds[3], bounds[4], bounds[5]);
-    return kept;
-}
-
-// The bytes that keep a freshly built shape's tree, or none when Bullet cannot lay it out.
-std::optional<BuildCache::Bytes> treeBytes(btBvhTriangleMeshShape& shape, int triangles) {
-    btOptimizedBvh* bvh = shape.getOptimizedBvh();
-    if (!bvh || !bvh->isQuantized()) return std::nullopt;
-    const unsigned size = bvh->calculateSerializeBufferSize();
-    void* buffer = btAlignedAlloc(size, 16);
-    if (!buffer) return std::nullopt;
-    std::memset(buffer, 0, size);
-    const bool laidOut = bvh->serializeInPlace(buffer, size, false);
-    std::optional<BuildCache::Bytes> out;
-    if (laidOut) {
-        BuildCache::Bytes bytes(kTreeHeader + size, 0);
-        const uint32_t mark = kTreeMark, count = uint32_t(triangles);
-        const btVector3 &low = shape.getLocalAabbMin(), &high = shape.getLocalAabbMax();
-        const float bounds[6] = {float(low.x()), float(low.y()), float(low.z()), float(high.x()), float(high.y()), float(high.z())};
-        std::memcpy(bytes.data(), &mark, 4);
-        std::memcpy(bytes.data() + 4, &count, 4);
-        std::memcpy(bytes.data() + 8, bounds, sizeof bounds);
-        std::memcpy(bytes.data() + kTreeHeader, buffer, size);
-        out = std::move(bytes);
-    }
-    btAlignedFree(buffer);
-    return out;
-}
-
 } // namespace
 
 const GroundGrid* PhysicsShapeBuilder::gridOf(const btCollisionShape& shape) {
@@ -305,8 +179,7 @@ const GroundGrid* PhysicsShapeBuilder::gridOf(const btCollisionShape& shape) {
     return g ? &g->grid() : nullptr;
 }
 
-BuiltShape PhysicsShapeBuilder::build(const ShapeDesc& desc, bool onMovingBody, std::string& problem, const GroundGrid* grid,
-                                      BuildCache* trees) {
+BuiltShape PhysicsShapeBuilder::build(const ShapeDesc& desc, bool onMovingBody, std::string& problem, const GroundGrid* grid) {
     BuiltShape out;
     switch (desc.kind) {
     case ShapeDesc::Kind::Box: {
@@ -367,24 +240,10 @@ BuiltShape PhysicsShapeBuilder::build(const ShapeDesc& desc, bool onMovingBody, 
             out.shape = hullOf(pts);
             return out;
         }
-        // A kept tree comes with the bounds the shape had when it was built, so the shape takes
-        // them as they were instead of walking its triangles for them.
-        uint64_t key = 0;
-        const bool keep = trees && kept >= kKeptTreeTriangles;
-        if (keep) {
-            key = treeKey(*tris);
-            if (const auto bytes = trees->find(kTreeKind, key)) out.tree = readTree(*bytes, kept);
-            if (out.tree) tris->setPremadeAabb(out.tree->aabbMin, out.tree->aabbMax);
-        }
-        btQuantizedBvh* tree = out.tree ? out.tree->bvh : nullptr;
         // A grid's triangle indices are the mesh's own only while no triangle was dropped.
-        std::unique_ptr<btBvhTriangleMeshShape> mesh;
-        if (grid && kept * 3 == static_cast<int>(idx.size())) mesh = std::make_unique<GridGroundShape>(tris.get(), *grid, tree);
-        else if (kept <= SmallMeshShape::kMaxTriangles) mesh = std::make_unique<SmallMeshShape>(tris.get(), tree);
-        else mesh = std::make_unique<TreeMeshShape>(tris.get(), tree);
-        if (keep && !out.tree)
-            if (auto bytes = treeBytes(*mesh, kept)) trees->store(kTreeKind, key, std::move(*bytes));
-        out.shape = std::move(mesh);
+        if (grid && kept * 3 == static_cast<int>(idx.size())) out.shape = std::make_unique<GridGroundShape>(tris.get(), *grid);
+        else if (kept <= SmallMeshShape::kMaxTriangles) out.shape = std::make_unique<SmallMeshShape>(tris.get());
+        else out.shape = std::make_unique<btBvhTriangleMeshShape>(tris.get(), true, true);
         out.triangles = std::move(tris);
         return out;
     }
