@@ -13,14 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "app/game_setup.hpp"
 #include "assets/vehicle_table.hpp"
 #include "platform/game_object.hpp"
 #include "platform/mesh.hpp"
 #include "platform/render_components.hpp"
-#include "platform/resources.hpp"
 #include "platform/scene.hpp"
-#include "tests/support/engine_fixture.hpp"
+#include "tests/support/empty_scene_game.hpp"
 
 namespace {
 
@@ -170,18 +168,11 @@ std::string overlapsOf(GameObject* root)
     return out.str();
 }
 
-class ModelFaces : public EngineFixture {
+class ModelFaces : public EmptySceneGame {
 protected:
-    void SetUp() override
-    {
-        EngineFixture::SetUp();
-        setupGame(*eng);
-        writeScene("empty", R"({"objects": []})");
-        eng->loadSceneNow("empty");
-    }
     GameObject* make(const std::string& path)
     {
-        GameObject* o = eng->resources().instantiate(path, Vec3(0), engine::Quat(1, 0, 0, 0));
+        GameObject* o = instantiate(path);
         frames(1);
         return o;
     }

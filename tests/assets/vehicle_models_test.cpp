@@ -13,7 +13,6 @@
 #include <set>
 #include <sstream>
 
-#include "app/game_setup.hpp"
 #include "assets/vehicle_table.hpp"
 #include "platform/game_object.hpp"
 #include "platform/mesh.hpp"
@@ -22,7 +21,7 @@
 #include "platform/resources.hpp"
 #include "platform/scene.hpp"
 #include "state/zolt.hpp"
-#include "tests/support/engine_fixture.hpp"
+#include "tests/support/empty_scene_game.hpp"
 #include "vehicles/vehicle_stats.hpp"
 
 namespace {
@@ -45,18 +44,11 @@ int depthBelow(const GameObject* o, const GameObject* root)
     return o == root ? d : -1;
 }
 
-class VehicleModels : public EngineFixture {
+class VehicleModels : public EmptySceneGame {
 protected:
-    void SetUp() override
-    {
-        EngineFixture::SetUp();
-        setupGame(*eng);
-        writeScene("empty", R"({"objects": []})");
-        eng->loadSceneNow("empty");
-    }
     GameObject* make(const std::string& code, const std::string& variant, Vec3 at = Vec3(0))
     {
-        return eng->resources().instantiate("prefabs/vehicle/" + code + "/" + variant, at, engine::Quat(1, 0, 0, 0));
+        return instantiate("prefabs/vehicle/" + code + "/" + variant, at);
     }
     GameObject* part(GameObject* root, const VehiclePartInfo* p) { return p ? root->find(p->path) : nullptr; }
 };
