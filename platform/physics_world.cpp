@@ -150,7 +150,7 @@ void PhysicsWorld::setBodyPose(BodyId id, const Pose& pose) {
     b->rb->setWorldTransform(t);
     b->rb->setInterpolationWorldTransform(t);
     b->rb->activate(true);
-    w.world.updateSingleAabb(b->rb.get());
+    w.world.refreshBox(b->rb.get());
     w.syncTriggers(*b);
 }
 
@@ -163,7 +163,7 @@ void PhysicsWorld::moveKinematic(BodyId id, const Pose& pose) {
     if (!validPose(pose)) return w.warn("moveKinematic: pose is not valid, body left where it was");
     // Only the target changes; Bullet derives the velocity from the last step's pose.
     b->rb->setWorldTransform(toBt(pose) * shiftBy(b->com));
-    w.world.updateSingleAabb(b->rb.get());
+    w.world.refreshBox(b->rb.get());
     w.syncTriggers(*b);
 }
 
@@ -264,7 +264,7 @@ void PhysicsWorld::setCenterOfMass(BodyId id, Vec3 local) {
     if (!b->kinematic)
         b->rb->setLinearVelocity(b->rb->getLinearVelocity() + b->rb->getAngularVelocity().cross(t.getOrigin() - oldCom));
     w.updateMassProps(*b);
-    w.world.updateSingleAabb(b->rb.get());
+    w.world.refreshBox(b->rb.get());
 }
 
 Vec3 PhysicsWorld::centerOfMass(BodyId id) const {
@@ -411,7 +411,7 @@ ColliderId PhysicsWorld::addCollider(BodyId bodyId, const ShapeDesc& shape, cons
         b->solids.push_back(&c);
         w.rebuildCompound(*b);
         w.updateMassProps(*b);
-        w.world.updateSingleAabb(b->rb.get());
+        w.world.refreshBox(b->rb.get());
         b->rb->activate(true);
     } else {
         w.world.addCollisionObject(c.object.get(), kGroupStatic, kMaskStatic);
@@ -419,7 +419,7 @@ ColliderId PhysicsWorld::addCollider(BodyId bodyId, const ShapeDesc& shape, cons
         else if (shape.kind == ShapeDesc::Kind::Mesh) c.rayTriangles = smallMeshTriangles(shape);
         // Resting, as Bullet keeps its own static bodies: skipped by the bounds update of each step.
         c.object->setActivationState(ISLAND_SLEEPING);
-        w.world.updateSingleAabb(c.object.get());
+        w.world.refreshBox(c.object.get());
         w.rayPiecesStale = true;
     }
     const ColliderId id = c.id;
@@ -441,7 +441,7 @@ void PhysicsWorld::removeCollider(ColliderId id) {
                 drop(b->solids);
                 w.rebuildCompound(*b);
                 w.updateMassProps(*b);
-                w.world.updateSingleAabb(b->rb.get());
+                w.world.refreshBox(b->rb.get());
                 b->rb->activate(true);
             }
         }
@@ -495,7 +495,7 @@ void PhysicsWorld::setColliderLocalPose(ColliderId id, const Pose& localPose) {
         // Only this part moves; the body's other parts keep their places in the compound.
         const auto at = std::find(b->solids.begin(), b->solids.end(), c);
         b->compound->moveChild(int(at - b->solids.begin()), shiftBy(-b->com) * c->local);
-        w.world.updateSingleAabb(b->rb.get());
+        w.world.refreshBox(b->rb.get());
         b->rb->activate(true);
     }
 }
@@ -519,7 +519,7 @@ void PhysicsWorld::setStaticColliderPose(ColliderId id, const Pose& worldPose) {
     if (!validPose(worldPose)) return w.warn("setStaticColliderPose: pose is not valid");
     c->local = toBt(worldPose);
     c->object->setWorldTransform(c->local);
-    w.world.updateSingleAabb(c->object.get());
+    w.world.refreshBox(c->object.get());
     if (!c->trigger) w.rayPiecesStale = true;
     // Bodies resting on a moving map piece must wake up to notice it.
     btVector3 lo, hi;

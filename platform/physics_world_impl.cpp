@@ -204,10 +204,11 @@ void PhysicsWorld::Impl::preTick(btDynamicsWorld* w, btScalar dt) {
 }
 
 void PhysicsWorld::Impl::syncTriggers(const BodyRec& b) {
+    if (b.triggers.empty()) return; // most bodies carry none: no pose to work out
     const btTransform t = objectTransform(b);
     for (ColliderRec* c : b.triggers) {
         c->object->setWorldTransform(t * c->local);
-        world.updateSingleAabb(c->object.get());
+        world.refreshBox(c->object.get());
     }
 }
 

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/body_shape.hpp"
+#include "platform/dynamics_world.hpp"
 #include "platform/box_tree.hpp"
 #include "platform/ground_contact.hpp"
 #include "platform/ground_grid.hpp"
@@ -136,56 +137,6 @@ inline btDefaultCollisionConstructionInfo collisionPools() {
     info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
     return info;
 }
-
-// Bullet's dispatcher with room for the manifolds of the pair at hand, kept from pair to pair.
-// While the solver runs it shows only the contact lists that hold a point: every ball keeps a
-// list against the ground it rides over, and most of them stand empty in any one step, yet each
-// would be sorted into its island and set up by the solver for nothing.
-struct Dispatcher : btCollisionDispatcher {
-    using btCollisionDispatcher::btCollisionDispatcher;
-    btManifoldArray manifolds;
-
-    // From here to `showAll`, the solver sees only the lists with points in them.
-    void showTouching() {
-        touching.resize(0);
-        const int n = btCollisionDispatcher::getNumManifolds();
-        for (int i = 0; i < n; ++i) {
-            btPersistentManifold* m = btCollisionDispatcher::getManifoldByIndexInternal(i);
-            if (m->getNumContacts() > 0) touching.push_back(m);
-        }
-        onlyTouching = true;
-    }
-    void showAll() { onlyTouching = false; }
-
-    int getNumManifolds() const override {
-        return onlyTouching ? touching.size() : btCollisionDispatcher::getNumManifolds();
-    }
-    btPersistentManifold* getManifoldByIndexInternal(int index) override {
-        return onlyTouching ? touching[index] : btCollisionDispatcher::getManifoldByIndexInternal(index);
-    }
-    btPersistentManifold** getInternalManifoldPointer() override {
-        if (!onlyTouching) return btCollisionDispatcher::getInternalManifoldPointer();
-        return touching.size() ? &touching[0] : nullptr;
-    }
-
-private:
-    btManifoldArray touching;
-    bool onlyTouching = false;
-};
-
-// Bullet's world, solving only the contact lists that hold a point (see Dispatcher).
-struct DynamicsWorld : btDiscreteDynamicsWorld {
-    DynamicsWorld(Dispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s, btCollisionConfiguration* c)
-        : btDiscreteDynamicsWorld(d, b, s, c), m_lists(*d) {}
-    void solveConstraints(btContactSolverInfo& info) override {
-        m_lists.showTouching();
-        btDiscreteDynamicsWorld::solveConstraints(info);
-        m_lists.showAll();
-    }
-
-private:
-    Dispatcher& m_lists;
-};
 
 // The slot of a table of kept answers where a question (a key of plain 32-bit words: a ray's or a
 // look's numbers and bodies) is kept.
