@@ -5,6 +5,7 @@
 #include <glm/geometric.hpp>
 
 #include "ai/ai_rules.hpp"
+#include "platform/component_cast.hpp"
 #include "platform/game_object.hpp"
 #include "platform/physics_components.hpp"
 #include "platform/scene.hpp"
@@ -18,8 +19,16 @@ namespace {
 // frame, so the stats are looked up once.
 const vehicle_stats* inPlay(const engine::GameObject& o)
 {
-    const auto* s = o.getComponent<vehicle_stats>();
-    return s && !s->isDead() && !o.destroyRequested() ? s : nullptr;
+    if (o.destroyRequested()) return nullptr;
+    // getComponent's answer: the first component that is one. The stats themselves are known by
+    // their type's address at once; any other component goes through the general cast.
+    const vehicle_stats* s = nullptr;
+    for (const auto& c : o.components()) {
+        if (&typeid(*c) == &typeid(vehicle_stats)) s = static_cast<const vehicle_stats*>(c.get());
+        else s = engine::componentCast<vehicle_stats>(c.get());
+        if (s) break;
+    }
+    return s && !s->isDead() ? s : nullptr;
 }
 } // namespace
 

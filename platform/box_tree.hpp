@@ -215,7 +215,7 @@ private:
                 met[count++] = {item, enter};
                 if (count == kNearbyItems) visitMet();
             }
-            visitMet();
+            if (count > 0) visitMet(); // most cells list nothing the segment meets
             const float leave = std::min(nextI, nextJ);
             if (!(leave <= std::min(out, limit))) break;
             if (nextI < nextJ) {

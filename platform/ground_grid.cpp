@@ -64,6 +64,27 @@ std::optional<GroundGrid> GroundGrid::of(const std::vector<Vec3>& v, const std::
     g.m_points = v;
     g.m_indices = idx;
     for (std::size_t t = 0; t + 2 < idx.size(); t += 3) g.m_planes.push_back(planeOf(v[idx[t]], v[idx[t + 1]], v[idx[t + 2]]));
+    // Within a cell the ground climbs no faster than its steeper triangle; a point a quarter cell
+    // (r) off a cell's edge, in the cell beside it, lies within r (r * sqrt 2 past a corner) of a
+    // point on that edge, which is no higher than the cell's highest corner.
+    std::vector<float> steepest(g.m_high.size(), 0.f);
+    for (std::size_t cell = 0; cell < steepest.size(); ++cell)
+        for (std::size_t t = cell * 2; t < cell * 2 + 2; ++t) {
+            const Vec3& n = g.m_planes[t].normal;
+            const float climb = n.y != 0.f ? std::sqrt(n.x * n.x + n.z * n.z) / std::abs(n.y) : INFINITY;
+            steepest[cell] = std::max(steepest[cell], std::isnan(climb) ? INFINITY : climb);
+        }
+    const float reach = 0.25f * std::min(g.m_stepX, g.m_stepZ) * 1.415f;
+    g.m_highNear.resize(g.m_high.size());
+    for (int j = 0; j < g.m_cellsZ; ++j)
+        for (int i = 0; i < g.m_cellsX; ++i) {
+            float climb = 0.f;
+            for (int b = std::max(j - 1, 0); b <= std::min(j + 1, g.m_cellsZ - 1); ++b)
+                for (int a = std::max(i - 1, 0); a <= std::min(i + 1, g.m_cellsX - 1); ++a)
+                    climb = std::max(climb, steepest[std::size_t(b) * std::size_t(g.m_cellsX) + std::size_t(a)]);
+            const std::size_t cell = std::size_t(j) * std::size_t(g.m_cellsX) + std::size_t(i);
+            g.m_highNear[cell] = std::min(g.m_highAround[cell], g.m_high[cell] + reach * climb * 1.01f);
+        }
     return g;
 }
 
@@ -79,7 +100,8 @@ std::optional<GridHit> GroundGrid::raycast(Vec3 from, Vec3 to) const
     GridHit best;
     best.fraction = 1.f;
     bool found = false;
-    if (!oneCell(from, to, best, found)) found = walk(from, to, best, [](const GridHit&) { return false; });
+    if (!oneCell(from, to, best, found))
+        found = walk(from, to, best, [](const GridHit&) { return false; }, [](std::size_t, float, float, float) {});
     if (!found) return std::nullopt;
     return best;
 }
@@ -125,14 +147,36 @@ bool GroundGrid::meetsBy(Vec3 from, Vec3 to, float upTo, float& at) const
 {
     GridHit best;
     best.fraction = 1.f;
-    if (!walk(from, to, best, [upTo](const GridHit& hit) { return hit.fraction <= upTo; }) ||
+    if (!walk(from, to, best, [upTo](const GridHit& hit) { return hit.fraction <= upTo; },
+              [](std::size_t, float, float, float) {}) ||
         !(best.fraction <= upTo))
         return false;
     at = best.fraction;
     return true;
 }
 
-template <class Enough> bool GroundGrid::walk(Vec3 from, Vec3 to, GridHit& best, Enough&& enough) const
+bool GroundGrid::meetsBy(Vec3 from, Vec3 to, float upTo, float& at, float& clearance) const
+{
+    GridHit best;
+    best.fraction = 1.f;
+    float least = INFINITY, reached = 0.f;
+    const bool found = walk(from, to, best, [upTo](const GridHit& hit) { return hit.fraction <= upTo; },
+                            [&](std::size_t cell, float y0, float y1, float leave) {
+                                least = std::min(least, std::min(y0, y1) - m_highNear[cell]);
+                                reached = leave;
+                            });
+    // A bound only for a segment walked whole: over the grid from end to end (so the walk starts
+    // at its start) and walked to its end, with nothing met on the way.
+    const float highX = m_x0 + m_stepX * float(m_cellsX), highZ = m_z0 + m_stepZ * float(m_cellsZ);
+    const auto over = [&](Vec3 p) { return p.x > m_x0 && p.x < highX && p.z > m_z0 && p.z < highZ; };
+    clearance = !found && reached >= 1.f && over(from) && over(to) && std::isfinite(least) ? least : -1.f;
+    if (!found || !(best.fraction <= upTo)) return false;
+    at = best.fraction;
+    return true;
+}
+
+template <class Enough, class Passed>
+bool GroundGrid::walk(Vec3 from, Vec3 to, GridHit& best, Enough&& enough, Passed&& passed) const
 {
     const Vec3 d = to - from;
     // The part of the segment over the grid's rectangle.
@@ -166,6 +210,7 @@ template <class Enough> bool GroundGrid::walk(Vec3 from, Vec3 to, GridHit& best,
         const float cellLeave = std::min({nextI, nextJ, leave});
         const float y0 = from.y + d.y * t, y1 = from.y + d.y * cellLeave;
         const std::size_t cell = std::size_t(j) * std::size_t(m_cellsX) + std::size_t(i);
+        passed(cell, y0, y1, cellLeave);
         // Cells the segment passes wholly above or below cannot be met.
         if (std::min(y0, y1) <= m_high[cell] + 1e-4f && std::max(y0, y1) >= m_low[cell] - 1e-4f) {
             const int first = int(cell) * 2;

@@ -29,6 +29,18 @@ public:
     // whether something is in the way: the same cells in the same order and the same triangle
     // tests, but the walk ends at the first hit that near (its fraction in `at`).
     bool meetsBy(Vec3 from, Vec3 to, float upTo, float& at) const;
+    // The same, with a bound for the looks that follow: when nothing at all is met and the segment
+    // lies over the grid from end to end, `clearance` becomes the least height of the segment
+    // above the ground's highest point within a quarter cell of each cell it passes; else -1.
+    bool meetsBy(Vec3 from, Vec3 to, float upTo, float& at, float& clearance) const;
+    // Whether every segment whose ends each lie within `moved` of the ends of a segment with that
+    // clearance misses the ground (moved measured in the grid's axes): its every point lies within
+    // `moved` of the known one's, so within a quarter cell of the same cell, and lower by at most
+    // `moved`, which still leaves it above the ground there.
+    bool staysClear(float clearance, float moved) const
+    {
+        return moved <= 0.2f * std::min(m_stepX, m_stepZ) && moved + kClearMargin < clearance;
+    }
 
     // Calls visit(triangle) for the triangles of every cell under the box (grid axes) whose
     // heights reach into it: a superset of the triangles that touch the box, none of those missed.
@@ -69,7 +81,13 @@ private:
     // The cells under the segment in order, their triangles tried into `best`, to the first cell
     // with a hit or to the segment's end; true when something was met. It stops at once, true,
     // when enough(best) holds after a cell.
-    template <class Enough> bool walk(Vec3 from, Vec3 to, GridHit& best, Enough&& enough) const;
+    // passed(cell, y0, y1, leave) hears of every cell crossed, with the segment's heights where it
+    // enters and leaves it and the fraction where it leaves.
+    template <class Enough, class Passed>
+    bool walk(Vec3 from, Vec3 to, GridHit& best, Enough&& enough, Passed&& passed) const;
+    // What staysClear keeps in hand beyond the distance moved: a triangle's test lets a point a
+    // hair past its edges count, and the heights along the segment are rounded.
+    static constexpr float kClearMargin = 0.01f;
     // A segment that starts and ends over one cell, as a spring's short ray under a vehicle
     // mostly does: that cell's triangles tried into `found` and `best`, with the numbers the walk
     // would use, and true. False, with nothing tried, when the walk must go cell by cell.
@@ -84,6 +102,9 @@ private:
     std::vector<float> m_low, m_high; // per cell
     std::vector<TrianglePlane> m_planes; // per triangle, for rays
     std::vector<float> m_highAround;  // per cell: the highest of it and the cells round it
+    // Per cell: no lower than the ground anywhere within a quarter cell of it (its highest corner,
+    // and the steepest climb from its edges into the cells round it), for the looks' clearance.
+    std::vector<float> m_highNear;
 };
 
 } // namespace engine

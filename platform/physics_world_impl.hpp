@@ -231,7 +231,12 @@ struct PhysicsWorld::Impl {
     struct LookHint {
         BodyId target = kStaticBody, own = kStaticBody;
         int piece = -1;
-        int triangle = -1; // of a small mesh's, the one met
+        int triangle = -1; // of a mesh's, the one met
+        // A segment of this pair's last walk over a ground that met nothing, in the ground's axes,
+        // and how far it kept above the ground: a segment near it misses the ground as well.
+        ColliderId ground = kNoCollider;
+        Vec3 groundFrom{0.f}, groundTo{0.f};
+        float groundClearance = -1.f;
     };
     mutable std::array<LookHint, 256> lookHints;
     std::uint64_t revision = 1;
@@ -291,7 +296,8 @@ struct PhysicsWorld::Impl {
                          BodyId skip = kStaticBody) const;
     // Whether one body has a part met before `limit`.
     bool bodyMeets(BodyId body, const btVector3& from, const btVector3& to, float limit) const;
-    // `triangle`, if given, becomes a small mesh's triangle met (-1 for a larger mesh's hit).
+    // `triangle`, if given, becomes the triangle met: the first met of a small mesh, the nearest
+    // of a larger one (-1 for a piece of another shape).
     bool pieceHit(const physics_detail::ColliderRec& c, const btVector3& from, const btVector3& to, float& limit,
                   int* triangle = nullptr) const;
     // Whether the map (pieces and grounds) is met at a fraction of at most `upTo`: the fraction of

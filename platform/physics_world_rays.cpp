@@ -339,12 +339,16 @@ bool PhysicsWorld::Impl::nearestBodyPart(const btVector3& from, const btVector3&
 }
 
 bool PhysicsWorld::Impl::bodyMeets(BodyId body, const btVector3& from, const btVector3& to, float limit) const {
-    const auto it = bodies.find(body);
-    if (it == bodies.end() || it->second->solids.empty()) return false;
+    const BodyRec* b = body < bodyById.size() ? bodyById[body] : nullptr;
+    if (!b || b->solids.empty()) return false;
+    // The box test meetBodies makes of every body first: most looks pass the target's box by.
+    const btBroadphaseProxy* proxy = b->rb->getBroadphaseHandle();
+    if (!proxy || !Segment(toGlm(from), toGlm(to - from)).meets({toGlm(proxy->m_aabbMin), toGlm(proxy->m_aabbMax)}, limit))
+        return false;
     RayCollector cb(from, to);
     cb.m_closestHitFraction = limit;
     const btTransform fromT = poseAt(from), toT = poseAt(to);
-    meetBody(*it->second, fromT, toT, cb);
+    meetBody(*b, fromT, toT, cb);
     return cb.hasHit();
 }
 
@@ -386,6 +390,7 @@ bool PhysicsWorld::Impl::pieceHit(const ColliderRec& c, const btVector3& from, c
     btCollisionWorld::rayTestSingle(fromT, toT, o, o->getCollisionShape(), o->getWorldTransform(), cb);
     if (!cb.hasHit()) return false;
     limit = float(cb.m_closestHitFraction);
+    if (triangle) *triangle = cb.part;
     return true;
 }
 

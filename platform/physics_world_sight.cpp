@@ -47,6 +47,53 @@ bool hintedTriangleMeets(const ColliderRec& c, const btVector3& from, const btVe
     return true;
 }
 
+// Whether a larger mesh's triangle `k` is met before `limit` where the mesh's tree of boxes
+// surely tests it: met, with the test the tree's walk makes of each triangle it reaches, at a
+// point well inside the triangle's own bounds, which every box of the tree over the triangle
+// holds, so the walk reaches it (or ends on a hit before it). A hit near the bounds' faces is
+// left to the walk, as is any mesh stored otherwise. The limit is lowered to the hit's.
+bool hintedTreeTriangleMeets(const ColliderRec& c, const btVector3& from, const btVector3& to, int k, float& limit) {
+    if (k < 0 || !c.built.triangles || !c.built.shape || c.built.shape->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE)
+        return false;
+    const btTriangleMesh& mesh = *c.built.triangles;
+    if (k >= mesh.getNumTriangles() || mesh.getScaling() != btVector3(1, 1, 1) ||
+        c.built.shape->getLocalScaling() != btVector3(1, 1, 1))
+        return false;
+    const unsigned char* vertices = nullptr;
+    const unsigned char* indices = nullptr;
+    int vertexCount = 0, vertexStride = 0, indexStride = 0, faces = 0;
+    PHY_ScalarType vertexType = PHY_FLOAT, indexType = PHY_INTEGER;
+    mesh.getLockedReadOnlyVertexIndexBase(&vertices, vertexCount, vertexType, vertexStride, &indices, indexStride, faces,
+                                          indexType, 0);
+    Vec3 v[3];
+    bool readable = vertexType == PHY_FLOAT && (indexType == PHY_INTEGER || indexType == PHY_SHORT) && k < faces;
+    for (int j = 0; j < 3 && readable; ++j) {
+        const unsigned char* at = indices + std::size_t(k) * std::size_t(indexStride);
+        const int index = indexType == PHY_INTEGER ? reinterpret_cast<const unsigned int*>(at)[j]
+                                                   : reinterpret_cast<const unsigned short*>(at)[j];
+        readable = index >= 0 && index < vertexCount;
+        if (!readable) break;
+        const float* p = reinterpret_cast<const float*>(vertices + std::size_t(index) * std::size_t(vertexStride));
+        v[j] = Vec3(p[0], p[1], p[2]);
+    }
+    mesh.unLockReadOnlyVertexBase(0);
+    if (!readable) return false;
+    const btTransform toLocal = c.object->getWorldTransform().inverse();
+    const Vec3 a = toGlm(toLocal * from), b = toGlm(toLocal * to);
+    TriangleHit best;
+    best.fraction = limit;
+    if (!segmentMeetsTriangle(v[0], v[1], v[2], planeOf(v[0], v[1], v[2]), a, b, k, best)) return false;
+    // Well inside: by more than the rounding of the point and of the walk's box tests.
+    const Vec3 q = a + (b - a) * best.fraction;
+    const Vec3 low = glm::min(v[0], glm::min(v[1], v[2])), high = glm::max(v[0], glm::max(v[1], v[2]));
+    const Vec3 size = glm::abs(q);
+    const float margin = 1e-3f + 1e-5f * (std::max({size.x, size.y, size.z}) + glm::length(b - a));
+    for (int axis = 0; axis < 3; ++axis)
+        if (!(q[axis] > low[axis] + margin && q[axis] < high[axis] - margin)) return false;
+    limit = best.fraction;
+    return true;
+}
+
 } // namespace
 
 bool PhysicsWorld::Impl::mapMeets(const btVector3& from, const btVector3& to, float upTo, float& at, LookHint* hint) const {
@@ -58,7 +105,8 @@ bool PhysicsWorld::Impl::mapMeets(const btVector3& from, const btVector3& to, fl
     const int first = hint && hint->piece >= 0 && std::size_t(hint->piece) < rayPieceList.size() ? hint->piece : -1;
     if (first >= 0 && seg.meets(rayPieces.box(first), limit)) {
         const ColliderRec& c = *rayPieceList[std::size_t(first)];
-        if (hintedTriangleMeets(c, from, to, hint->triangle, limit) || pieceHit(c, from, to, limit, &hint->triangle)) {
+        if (hintedTriangleMeets(c, from, to, hint->triangle, limit) ||
+            hintedTreeTriangleMeets(c, from, to, hint->triangle, limit) || pieceHit(c, from, to, limit, &hint->triangle)) {
             at = limit;
             return true;
         }
@@ -81,7 +129,21 @@ bool PhysicsWorld::Impl::mapMeets(const btVector3& from, const btVector3& to, fl
     }
     for (const ColliderRec* g : grids) {
         const btTransform toLocal = g->object->getWorldTransform().inverse();
-        if (g->grid->meetsBy(toGlm(toLocal * from), toGlm(toLocal * to), upTo, at)) return true;
+        const Vec3 a = toGlm(toLocal * from), b = toGlm(toLocal * to);
+        // Near the pair's last segment over this ground that met nothing, and clear of it by more
+        // than the ends have moved since: no walk needed.
+        if (hint && hint->ground == g->id &&
+            g->grid->staysClear(hint->groundClearance,
+                                std::max(glm::length(a - hint->groundFrom), glm::length(b - hint->groundTo))))
+            continue;
+        float clearance = -1.f;
+        if (g->grid->meetsBy(a, b, upTo, at, clearance)) return true;
+        if (hint && clearance > 0.f) {
+            hint->ground = g->id;
+            hint->groundFrom = a;
+            hint->groundTo = b;
+            hint->groundClearance = clearance;
+        }
     }
     return false;
 }
@@ -133,6 +195,11 @@ Sight PhysicsWorld::Impl::freshLook(Vec3 origin, Vec3 dir, float reach, BodyId t
         if (part.body == own) return {Sight::Seen::Own, part.point};
         return {Sight::Seen::Blocked, Vec3(0.f)};
     }
+    // The map is met short of clearFrom: a body met before it blocks the look as well, unless it
+    // is the target or the looker's own hull. Those two are tried alone first, and with neither
+    // met the look is blocked whichever body comes first; only then are all the bodies walked.
+    if (mapAt * reach < clearFrom && !w.bodyMeets(target, from, to, mapAt) && !w.bodyMeets(own, from, to, mapAt))
+        return {Sight::Seen::Blocked, Vec3(0.f)};
     if (!w.nearestBodyPart(from, to, mapAt, part)) return {Sight::Seen::Blocked, Vec3(0.f)};
     if (w.mapMeets(from, to, std::min(last, part.fraction), mapAt, &hint)) return {Sight::Seen::Blocked, Vec3(0.f)};
     if (part.body == target || part.fraction * reach >= clearFrom) return {};

@@ -179,6 +179,45 @@ TEST_P(Looks, AnswerAsTheNearestHitDoes)
     EXPECT_GT(rays, 20000);
 }
 
+// A pair's look may lean on its look of the frame before (a ground found clear by more than the
+// ends have moved since): frame after frame, as the bots drive, every vehicle's root and outer
+// part at every other vehicle, and a low look skimming the ground under it, against the nearest hit.
+TEST_P(Looks, AnswerAsTheNearestHitDoesFrameAfterFrame)
+{
+    load(GetParam());
+    runGame(9.0);
+    int seen[3] = {0, 0, 0};
+    const auto check = [&](Vec3 from, Vec3 to, engine::BodyId target, engine::BodyId own, int frame) {
+        const float length = glm::length(to - from);
+        if (length < 1e-3f) return;
+        const Vec3 dir = (to - from) / length;
+        const float reach = std::min(ai::kSightRange, length);
+        const Sight want = fromNearest(world().raycast(from, dir, reach), target, own, length - 0.05f);
+        const Sight got = world().look(from, dir, reach, target, own, length - 0.05f);
+        ++seen[int(want.seen)];
+        ASSERT_EQ(name(got.seen), name(want.seen)) << "frame " << frame << ": from (" << from.x << ", " << from.y
+                                                   << ", " << from.z << ") to (" << to.x << ", " << to.y << ", " << to.z << ")";
+        if (want.seen == Seen::Own) {
+            ASSERT_EQ(got.point, want.point);
+        }
+    };
+    for (int frame = 0; frame < 240; ++frame) {
+        frames(1);
+        const std::vector<Vehicle> all = inPlay();
+        for (const Vehicle& looker : all)
+            for (const Vehicle& target : all) {
+                if (&looker == &target) continue;
+                const Vec3 to = target.object->position();
+                check(looker.parts.front(), to, target.body, looker.body, frame);
+                check(looker.parts.back(), to, target.body, looker.body, frame);
+                const Vec3 low = looker.parts.front() - Vec3(0, 0.45f, 0);
+                check(low, to - Vec3(0, 0.3f, 0), target.body, looker.body, frame);
+            }
+    }
+    EXPECT_GT(seen[int(Seen::Clear)], 500);
+    EXPECT_GT(seen[int(Seen::Blocked)], 500);
+}
+
 // The bots' and the player's target choice asks through looks; whether each enemy is in sight must
 // be what the nearest hit's passes made of it, from every part of every vehicle, while they drive.
 TEST_P(Looks, SeeTheEnemiesTheNearestHitSaw)

@@ -7,6 +7,7 @@
 //   PhysicsWorldBatch     rays asked together answer as each does alone
 #include "platform/physics_world.hpp"
 
+#include "platform/ground_grid.hpp"
 #include "platform/mesh.hpp"
 
 #include <gtest/gtest.h>
@@ -856,6 +857,90 @@ TEST(PhysicsWorldGround, GridGroundMeetsRaysWhereItsTrianglesAre) {
         }
 }
 
+// A look may take the ground for clear without walking it when a segment near its own was found
+// clear by more than the ends have moved. Segments drifting from one found clear, low over the
+// bumps and out past the grid's edge, must then miss the ground as a ray along them does.
+TEST(PhysicsWorldGround, SegmentsNearOneFoundClearMissTheGroundToo) {
+    const ShapeDesc desc = bumpyGrid(false);
+    const auto grid = GroundGrid::of(desc.points, desc.indices);
+    ASSERT_TRUE(grid);
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> unit(-1, 1), part(0, 1);
+    const auto groundAt = [&](float x, float z) {
+        const auto hit = grid->raycast(Vec3(x, 20, z), Vec3(x, -20, z));
+        return hit ? 20.f - 40.f * hit->fraction : 0.f;
+    };
+    // A step of at most `reach` in any direction.
+    const auto shake = [&](float reach) { return Vec3(unit(rng), unit(rng), unit(rng)) * (reach / std::sqrt(3.f)); };
+    int found = 0, near = 0, unsure = 0;
+    for (int k = 0; k < 20000; ++k) {
+        // Ends a few centimetres to a few metres over the ground, up to 8 m apart; some segments
+        // reach past the grid.
+        const float x0 = 11 * unit(rng), z0 = 11 * unit(rng), x1 = x0 + 4 * unit(rng), z1 = z0 + 4 * unit(rng);
+        const Vec3 from(x0, groundAt(x0, z0) + std::pow(10.f, 2.f * part(rng) - 1.5f), z0);
+        const Vec3 to(x1, groundAt(x1, z1) + std::pow(10.f, 2.f * part(rng) - 1.5f), z1);
+        float at = 0.f, clearance = 0.f;
+        const bool met = grid->meetsBy(from, to, 1.f, at, clearance);
+        ASSERT_EQ(met, grid->raycast(from, to).has_value()) << "segment " << k;
+        if (met) {
+            EXPECT_EQ(clearance, -1.f) << "segment " << k;
+        }
+        if (clearance <= 0.f) {
+            ++unsure;
+            continue;
+        }
+        ++found;
+        for (int m = 0; m < 20; ++m) {
+            const float reach = clearance * (m < 10 ? part(rng) : 1.5f);
+            const Vec3 a = from + shake(reach), b = to + shake(reach);
+            if (!grid->staysClear(clearance, std::max(glm::length(a - from), glm::length(b - to)))) continue;
+            ++near;
+            ASSERT_FALSE(grid->raycast(a, b).has_value()) << "segment " << k << ", moved " << m;
+        }
+    }
+    EXPECT_GT(found, 300);
+    EXPECT_GT(near, 3000);
+    EXPECT_GT(unsure, 300);
+}
+
+// Looks of one looker at one target drift low over a bumpy ground from frame to frame, now and
+// then dipping into it or running off its edge: each must see the ground where the nearest hit
+// does, wherever the ground stands, and after it has been moved.
+TEST(PhysicsWorldGround, LooksDriftingOverTheGroundSeeItWhereRaysDo) {
+    using Seen = Sight::Seen;
+    for (const Pose& at : {Pose{}, Pose{Vec3(5, -2, 3), yawPitchRoll(30, 0, 0)}}) {
+        PhysicsWorld w;
+        const ColliderId ground = w.addCollider(kStaticBody, bumpyGrid(false), at);
+        std::mt19937 rng(9);
+        std::uniform_real_distribution<float> unit(-1, 1), part(0, 1);
+        Vec3 ends[2] = {Vec3(-8, 2, -8), Vec3(8, 2, 8)};
+        int seen[2] = {0, 0};
+        for (int k = 0; k < 6000; ++k) {
+            if (k == 3000) w.setStaticColliderPose(ground, Pose{at.position + Vec3(0, 0.3f, 0), at.rotation});
+            // Mostly small steps, now and then a long one; the heights wander over the bumps.
+            const float step = k % 7 == 0 ? 0.6f : k % 3 == 0 ? 0.003f : 0.08f;
+            for (Vec3& e : ends) {
+                e += Vec3(unit(rng), unit(rng) - 0.02f * (e.y - 1.f), unit(rng)) * step;
+                e = glm::clamp(e, Vec3(-11, -1.5f, -11), Vec3(11, 3.5f, 11));
+            }
+            const Vec3 from = at.position + at.rotation * ends[0], to = at.position + at.rotation * ends[1];
+            const float length = glm::length(to - from);
+            if (length < 1e-3f) continue;
+            const Vec3 dir = (to - from) / length;
+            for (float clearFrom : {length - 0.05f, INFINITY}) {
+                const auto hit = w.raycast(from, dir, length);
+                const bool clear = !hit || hit->distance >= clearFrom;
+                ASSERT_EQ(w.look(from, dir, length, kStaticBody, kStaticBody, clearFrom).seen,
+                          clear ? Seen::Clear : Seen::Blocked)
+                    << "look " << k << " from (" << from.x << ", " << from.y << ", " << from.z << ")";
+                ++seen[clear];
+            }
+        }
+        EXPECT_GT(seen[0], 1000);
+        EXPECT_GT(seen[1], 1000);
+    }
+}
+
 // A spring's ray is short and mostly stays over one cell; some start on a cell's border or cross
 // into the next cell, some start off the grid or run over its edge, some end a hair above the
 // ground. Each must meet the ground where the plain mesh does.
@@ -970,6 +1055,43 @@ TEST(PhysicsWorldPieces, SmallPiecesMeetRaysAsBulletsTreeDoes) {
         }
         EXPECT_GT(hits, 100);
     }
+}
+
+// A look blocked by a larger piece (met through the piece's tree of boxes) tries the triangle
+// that blocked it the frame before first. Looks drifting across a bumpy upright wall of 200
+// triangles, and along its triangles' edges, must be blocked exactly where the nearest hit is.
+TEST(PhysicsWorldPieces, LooksDriftingAcrossALargePieceAreBlockedWhereRaysAre) {
+    using Seen = Sight::Seen;
+    PhysicsWorld w;
+    const Pose upright{Vec3(0, 10, 0), glm::angleAxis(glm::radians(90.f), Vec3(1, 0, 0))};
+    w.addCollider(kStaticBody, bumpyGrid(true, 0.f, 0.4f), upright); // from z = -0.6 to 0.6 or so
+    std::mt19937 rng(4);
+    std::uniform_real_distribution<float> unit(-1, 1);
+    // One end on each side of the wall.
+    Vec3 ends[2] = {Vec3(0, 10, -8), Vec3(0, 10, 8)};
+    int seen[2] = {0, 0}; // blocked, clear
+    for (int k = 0; k < 6000; ++k) {
+        const float step = k % 9 == 0 ? 1.5f : k % 2 ? 0.01f : 0.15f;
+        for (Vec3& e : ends) {
+            e += Vec3(unit(rng), unit(rng), 0.2f * unit(rng)) * step;
+            e = glm::clamp(e, Vec3(-14, -4, e.z < 0.f ? -9.f : 2.f), Vec3(14, 24, e.z < 0.f ? -2.f : 9.f));
+        }
+        Vec3 from = ends[0], to = ends[1];
+        // Now and then both ends on one of the wall's cell borders, which its triangles share.
+        if (k % 5 == 0) from.x = to.x = 2.f * std::round(from.x / 2);
+        if (k % 5 == 1) from.y = to.y = 10.f + 2.f * std::round((from.y - 10.f) / 2);
+        const float length = glm::length(to - from);
+        const Vec3 dir = (to - from) / length;
+        for (float clearFrom : {length - 0.05f, INFINITY}) {
+            const auto hit = w.raycast(from, dir, length);
+            const bool clear = !hit || hit->distance >= clearFrom;
+            ASSERT_EQ(w.look(from, dir, length, kStaticBody, kStaticBody, clearFrom).seen, clear ? Seen::Clear : Seen::Blocked)
+                << "look " << k << " from (" << from.x << ", " << from.y << ", " << from.z << ")";
+            ++seen[clear];
+        }
+    }
+    EXPECT_GT(seen[0], 3000);
+    EXPECT_GT(seen[1], 1000);
 }
 
 } // namespace
