@@ -1,6 +1,10 @@
 #include "platform/component.hpp"
 
+#include <algorithm>
 #include <cassert>
+#include <mutex>
+#include <typeindex>
+#include <unordered_map>
 
 #include "platform/component_cast.hpp"
 #include "platform/engine.hpp"
@@ -106,20 +110,22 @@ bool Component::callByName(std::string_view name)
     return false;
 }
 
-void CastMemo::add(const std::type_info* type, std::ptrdiff_t offset)
+uint32_t castTypeNumber(const Component& c)
 {
-    if (2 * (m_used + 1) > m_slots.size()) {
-        std::vector<Slot> old = std::move(m_slots);
-        m_slots.assign(old.empty() ? 16 : 2 * old.size(), Slot{});
-        m_used = 0;
-        for (const Slot& s : old)
-            if (s.type) add(s.type, s.offset);
-    }
-    const size_t mask = m_slots.size() - 1;
-    size_t i = slotOf(type, mask);
-    while (m_slots[i].type && m_slots[i].type != type) i = (i + 1) & mask;
-    if (!m_slots[i].type) ++m_used;
-    m_slots[i] = {type, offset};
+    // Components are made and cast on the game's thread, but tests and tools may run engines on
+    // others: the numbering is shared, so it is guarded.
+    static std::mutex guard;
+    static std::unordered_map<std::type_index, uint32_t> numbers;
+    const std::lock_guard<std::mutex> lock(guard);
+    const auto it = numbers.try_emplace(std::type_index(typeid(c)), uint32_t(numbers.size() + 1)).first;
+    c.m_castType = it->second;
+    return it->second;
+}
+
+void CastMemo::add(uint32_t type, std::ptrdiff_t offset)
+{
+    if (type >= m_offsets.size()) m_offsets.resize(std::max<size_t>(2 * m_offsets.size(), type + 1), kUnknown);
+    m_offsets[type] = offset;
 }
 
 } // namespace engine

@@ -103,6 +103,8 @@ private:
     friend class GameObject;
     friend class Scene;
     friend class ComponentRegistry;
+    template <class T> friend T* componentCast(Component* c);
+    friend uint32_t castTypeNumber(const Component& c);
     GameObject* m_object = nullptr;
     std::string m_typeName;
     bool m_enabled = true;
@@ -112,6 +114,7 @@ private:
     bool m_destroyed = false;
     unsigned char m_hooks = kAllHooks; // a type whose hooks are unknown gets every pass
     uint64_t m_order = 0;              // place in the scene's creation order
+    mutable uint32_t m_castType = 0;   // the number of its dynamic type (castTypeNumber), 0 until its first cast
     struct Callable {
         std::string name;
         Method method;

@@ -3,7 +3,7 @@
 // hundreds of thousands of times a battle (the bots look each other up every frame), and the C++
 // library answers each miss by walking the class tree and comparing type names as strings. The
 // answer only depends on the object's dynamic type, so it is worked out once per type and then
-// read from a small table keyed by the type's address.
+// read from a table indexed by the type's number, which each component keeps on itself.
 #include <cstddef>
 #include <cstdint>
 #include <typeinfo>
@@ -13,37 +13,27 @@
 
 namespace engine {
 
-// What the cast answers for each dynamic type met so far: the byte offset from the component to
-// its T, or kNotA.
+// The number of a component's dynamic type, from 1, the same for every component of that type; it
+// is worked out on the component's first cast and kept on it, so later casts read it at once.
+uint32_t castTypeNumber(const Component& c);
+
+// What the cast answers for each dynamic type met so far, by the type's number: the byte offset
+// from the component to its T, kNotA, or kUnknown for a type not met yet.
 class CastMemo {
 public:
     static constexpr std::ptrdiff_t kNotA = PTRDIFF_MIN;
+    static constexpr std::ptrdiff_t kUnknown = PTRDIFF_MIN + 1;
 
-    // The offset remembered for type, or nullptr when the type was never met.
-    const std::ptrdiff_t* find(const std::type_info* type) const
+    // The offset remembered for a type number, or nullptr when that type was never met.
+    const std::ptrdiff_t* find(uint32_t type) const
     {
-        if (m_slots.empty()) return nullptr;
-        const size_t mask = m_slots.size() - 1;
-        for (size_t i = slotOf(type, mask);; i = (i + 1) & mask) {
-            const Slot& s = m_slots[i];
-            if (s.type == type) return &s.offset;
-            if (!s.type) return nullptr;
-        }
+        return type < m_offsets.size() && m_offsets[type] != kUnknown ? &m_offsets[type] : nullptr;
     }
     // Remembers the answer for a type not met before.
-    void add(const std::type_info* type, std::ptrdiff_t offset);
+    void add(uint32_t type, std::ptrdiff_t offset);
 
 private:
-    struct Slot {
-        const std::type_info* type = nullptr;
-        std::ptrdiff_t offset = 0;
-    };
-    static size_t slotOf(const std::type_info* type, size_t mask)
-    {
-        return size_t((uint64_t(reinterpret_cast<uintptr_t>(type)) * 0x9e3779b97f4a7c15ull) >> 40) & mask;
-    }
-    std::vector<Slot> m_slots; // open addressing, at most half full
-    size_t m_used = 0;
+    std::vector<std::ptrdiff_t> m_offsets;
 };
 
 // The component as a T (a derived component, or an interface it also implements), or nullptr.
@@ -51,7 +41,7 @@ template <class T> T* componentCast(Component* c)
 {
     if (!c) return nullptr;
     static thread_local CastMemo memo;
-    const std::type_info* type = &typeid(*c);
+    const uint32_t type = c->m_castType ? c->m_castType : castTypeNumber(*c);
     if (const std::ptrdiff_t* offset = memo.find(type))
         return *offset == CastMemo::kNotA ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + *offset);
     T* t = dynamic_cast<T*>(c);

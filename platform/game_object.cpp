@@ -36,10 +36,13 @@ struct SlotTable {
     std::vector<Slot> slots{Slot{}}; // slot 0 is never used: index 0 means none
     std::vector<uint32_t> free;
 };
+// Made with the first object and never freed, so that no object outlives it at exit; handles are
+// read hundreds of thousands of times a battle, so reading it checks no guard of a local static.
+constinit SlotTable* g_slots = nullptr;
 SlotTable& slotTable()
 {
-    static SlotTable table;
-    return table;
+    if (!g_slots) g_slots = new SlotTable;
+    return *g_slots;
 }
 } // namespace
 
@@ -74,8 +77,9 @@ ObjectHandle::ObjectHandle(const GameObject* object)
 
 GameObject* ObjectHandle::get() const
 {
-    const SlotTable& t = slotTable();
-    if (m_generation == 0 || m_index >= t.slots.size()) return nullptr;
+    if (m_generation == 0 || !g_slots) return nullptr; // no object was ever made: no handle is live
+    const SlotTable& t = *g_slots;
+    if (m_index >= t.slots.size()) return nullptr;
     const Slot& s = t.slots[m_index];
     return s.generation == m_generation ? s.object : nullptr;
 }
@@ -84,13 +88,6 @@ std::string objectName(ObjectHandle handle)
 {
     const GameObject* o = handle.get();
     return o ? o->name() : std::string();
-}
-
-bool GameObject::activeInHierarchy() const
-{
-    for (const GameObject* o = this; o; o = o->m_parent)
-        if (!o->m_active) return false;
-    return true;
 }
 
 void GameObject::setActive(bool active)

@@ -30,7 +30,12 @@ public:
 
     // The object's own flag; an object is live only when it and every ancestor are active.
     bool activeSelf() const { return m_active; }
-    bool activeInHierarchy() const;
+    bool activeInHierarchy() const
+    {
+        for (const GameObject* o = this; o; o = o->m_parent)
+            if (!o->m_active) return false;
+        return true;
+    }
     void setActive(bool active);
 
     Scene& scene() const { return *m_scene; }

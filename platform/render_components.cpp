@@ -270,6 +270,16 @@ void ParticleSystem::awake()
     if (m_playOnAwake) play();
 }
 
+namespace {
+// A headless run that draws nothing (no window, no screenshot) shows no sparks: they are not born
+// or moved. Nothing but the drawing reads them, and each system's numbers are its own.
+bool sparksShown(const Component& c)
+{
+    Engine* en = c.scene().engine();
+    return !en || en->gui().drawing();
+}
+} // namespace
+
 void ParticleSystem::play()
 {
     ParticleEmitter& e = emitter();
@@ -277,7 +287,7 @@ void ParticleSystem::play()
     m_playedFor = 0;
     if (!e.isPlaying()) {
         e.play();
-        if (m_burst > 0) e.emit(m_burst);
+        if (m_burst > 0 && sparksShown(*this)) e.emit(m_burst);
     }
 }
 
@@ -285,7 +295,8 @@ void ParticleSystem::stop() { emitter().stop(); }
 
 void ParticleSystem::emit(int count)
 {
-    ParticleEmitter& e = emitter();
+    ParticleEmitter& e = emitter(); // made first either way: making it draws from the effects stream
+    if (!sparksShown(*this)) return;
     e.setPose(gameObject().position(), gameObject().rotation());
     e.emit(std::max(count, 0));
 }
@@ -294,9 +305,7 @@ void ParticleSystem::update()
 {
     ParticleEmitter& e = emitter();
     const float dt = gameTime().deltaTime;
-    // A headless run that draws nothing (no window, no screenshot) shows no sparks: they are not
-    // born or moved. Nothing but the drawing reads them, and each system's numbers are its own.
-    if (Engine* en = scene().engine(); !en || en->gui().drawing()) {
+    if (sparksShown(*this)) {
         e.setPose(gameObject().position(), gameObject().rotation());
         e.update(dt);
     }

@@ -119,8 +119,7 @@ GameObject* firstLive(const std::vector<GameObject*>& list)
 
 GameObject* Scene::find(std::string_view name) const { return firstLive(named(name)); }
 
-const std::vector<GameObject*>& Scene::listed(std::map<std::string, TagList, std::less<>>& lists, std::string_view key,
-                                              std::string GameObject::*field) const
+const std::vector<GameObject*>& Scene::listed(TagLists& lists, std::string_view key, std::string GameObject::*field) const
 {
     auto it = lists.find(key);
     if (it == lists.end()) it = lists.emplace(std::string(key), TagList{}).first;

@@ -119,13 +119,18 @@ private:
     };
     uint64_t m_objectsVersion = 1;
     uint64_t m_poseClock = 0; // the clock of the objects' local and scale stamps
-    mutable std::map<std::string, TagList, std::less<>> m_byTag;
+    // Looked up by a string_view without making a string: tens of thousands of times a battle.
+    struct KeyHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+    };
+    using TagLists = std::unordered_map<std::string, TagList, KeyHash, std::equal_to<>>;
+    mutable TagLists m_byTag;
     // The same by name: the camera rig and the reactor are looked up by name many times a frame.
-    mutable std::map<std::string, TagList, std::less<>> m_byName;
+    mutable TagLists m_byName;
     const std::vector<GameObject*>& named(std::string_view name) const;
     // The list of one of the two kept by key (m_byTag or m_byName), brought up to date.
-    const std::vector<GameObject*>& listed(std::map<std::string, TagList, std::less<>>& lists, std::string_view key,
-                                           std::string GameObject::*field) const;
+    const std::vector<GameObject*>& listed(TagLists& lists, std::string_view key, std::string GameObject::*field) const;
     std::vector<std::pair<GameObject*, float>> m_pendingObjectDestroys;
     std::vector<Component*> m_pendingComponentDestroys;
     std::vector<GameObject*> m_kept;
