@@ -4,6 +4,7 @@
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -217,8 +218,17 @@ public:
         if (m_parts.empty()) return;
         // Points left from the last step are checked before any new one comes.
         for (Part& p : m_parts) {
+            if (p.manifold) { // a ball's own list, straight
+                if (p.manifold->getNumContacts()) {
+                    out->setPersistentManifold(p.manifold);
+                    out->refreshContactPoints();
+                    out->setPersistentManifold(nullptr);
+                }
+                continue;
+            }
+            if (!p.algorithm) continue;
             m_manifolds.resize(0);
-            p.manifolds(m_manifolds);
+            p.algorithm->getAllContactManifolds(m_manifolds);
             for (int m = 0; m < m_manifolds.size(); ++m)
                 if (m_manifolds[m]->getNumContacts()) {
                     out->setPersistentManifold(m_manifolds[m]);
@@ -229,7 +239,8 @@ public:
         Pass pass{*this, body, ground, info, out, compound};
         const btScalar reach = out->m_closestPointDistanceThreshold;
         const bool level = groundBox(*ground, pass.groundLow, pass.groundHigh);
-        pass.groundInverse = ground->getWorldTransform().inverse();
+        pass.groundInverse = m_groundInverse;
+        pass.groundPlain = m_groundPlain;
         pass.groundMargin = ground->getCollisionShape()->getMargin();
         // Whether the whole body's box, a hand's breadth wider than its parts' own, stays inside
         // the ground's box.
@@ -319,6 +330,10 @@ private:
             m_groundLevel = true;
             for (int r = 0; r < 3; ++r)
                 for (int c = 0; c < 3; ++c) m_groundLevel &= b[r][c] == (r == c ? 1.f : 0.f);
+            m_groundInverse = at.inverse();
+            const btVector3& o = at.getOrigin();
+            m_groundPlain = m_groundLevel;
+            for (int k = 0; k < 3; ++k) m_groundPlain &= o[k] == 0 && !std::signbit(o[k]);
         }
         low = m_groundLow;
         high = m_groundHigh;
@@ -355,6 +370,7 @@ private:
         const btCompoundShape* compound;
         btVector3 groundLow, groundHigh;
         btTransform groundInverse;
+        bool groundPlain = false;
         btScalar groundMargin = 0;
     };
 
@@ -501,7 +517,11 @@ private:
         const btTransform& groundAt = pass.ground->getWorldTransform();
         out.setPersistentManifold(manifold);
         // The ball's box in the ground's axes, grown by the ground's margin, picks the triangles.
-        const btVector3 inGround = pass.groundInverse(centre);
+        // Over a ground unturned at the world's origin the ground's axes are the world's: the
+        // centre taken into them is the centre itself, bit for bit, unless one of its numbers is
+        // zero (which could come back with the other sign).
+        const bool plain = pass.groundPlain && centre.x() != 0 && centre.y() != 0 && centre.z() != 0;
+        const btVector3 inGround = plain ? centre : pass.groundInverse(centre);
         btVector3 low = inGround - extent, high = inGround + extent;
         const btScalar grow = pass.groundMargin + reach;
         low -= btVector3(grow, grow, grow);
@@ -512,7 +532,7 @@ private:
             out.refreshContactPoints();
             return;
         }
-        const btVector3 onGround = (centre - groundAt.getOrigin()) * groundAt.getBasis();
+        const btVector3 onGround = plain ? centre : (centre - groundAt.getOrigin()) * groundAt.getBasis();
         const btScalar threshold = manifold->getContactBreakingThreshold() + reach;
         const bool groundFirst = out.getBody0Internal() == groundObject;
         // The part's numbers in the result only for a ball that comes near a triangle; no stand-in
@@ -565,6 +585,8 @@ private:
     btManifoldArray m_manifolds;
     bool m_groundBoxKnown = false;
     bool m_groundLevel = false;
+    bool m_groundPlain = false; // unturned and at the world's origin
+    btTransform m_groundInverse;
     btTransform m_groundAt;
     btVector3 m_groundLow, m_groundHigh;
 };
