@@ -386,12 +386,13 @@ private:
         const btTransform at = pass.body->getWorldTransform() * local;
         btVector3 low, high;
         shape->getAabb(at, low, high);
+        const btVector3 partLow = low, partHigh = high;
         const btScalar reach = out.m_closestPointDistanceThreshold;
         low -= btVector3(reach, reach, reach);
         high += btVector3(reach, reach, reach);
         if (!TestAabbAgainstAabb2(low, high, pass.groundLow, pass.groundHigh)) return;
         Part& p = m_parts[std::size_t(index)];
-        if (p.algorithm && m_grid && clearOfGrid(pass, p, *shape, at)) return;
+        if (p.algorithm && m_grid && clearOfGrid(pass, p, *shape, at, partLow, partHigh)) return;
         const PartWrap wrap(pass, shape, at, local, index);
         if (!p.algorithm) {
             // A box's algorithm passes over the triangles out of its reach; any other part gets the library's.
@@ -439,11 +440,17 @@ private:
     // convex-against-mesh pass, would find no triangle under the part's box and only look again at
     // the points it had. That is done here, with the same box in the ground's axes, the same
     // manifold and the same calls, without the pass. False when the grid may have triangles there.
-    bool clearOfGrid(Pass& pass, Part& p, const btCollisionShape& shape, const btTransform& at)
+    // `partLow`..`partHigh` is the part's box in the world.
+    bool clearOfGrid(Pass& pass, Part& p, const btCollisionShape& shape, const btTransform& at, const btVector3& partLow,
+                     const btVector3& partHigh)
     {
         if (!shape.isConvex()) return false;
-        btVector3 low, high;
-        shape.getAabb(pass.ground->getWorldTransform().inverse() * at, low, high);
+        btVector3 low = partLow, high = partHigh;
+        // A box's box over a ground unturned at the origin is its box in the world, bit for bit:
+        // moving it into the ground's axes changes at most the sign of a zero in its place and
+        // turn, and a box's box reads its turn only as sizes and adds a size to its place.
+        if (!pass.groundPlain || shape.getShapeType() != BOX_SHAPE_PROXYTYPE)
+            shape.getAabb(pass.ground->getWorldTransform().inverse() * at, low, high);
         const btScalar extra = pass.groundMargin + pass.out->m_closestPointDistanceThreshold;
         low -= btVector3(extra, extra, extra);
         high += btVector3(extra, extra, extra);
