@@ -4,8 +4,8 @@
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 
+#include <cmath>
 #include <cstring>
-#include <optional>
 #include <vector>
 
 #include "platform/box_contact.hpp"
@@ -100,6 +100,91 @@ bool ballMeetsTriangle(const btVector3& centre, btScalar radius, btScalar thresh
 
 namespace {
 
+// One ball against a standing mesh that is not the ground grid (a rock, a slab, a ramp). Bullet's
+// convex-against-mesh pass makes a triangle shape and a ball-triangle algorithm for each triangle
+// under the ball; here each triangle the mesh hands over is met in place, in the mesh's own order
+// and with the same numbers, into the one manifold Bullet would keep for the pair.
+class BallOnMesh : public btActivatingCollisionAlgorithm, public btTriangleCallback {
+public:
+    BallOnMesh(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* ball,
+               const btCollisionObjectWrapper* mesh, bool swapped)
+        : btActivatingCollisionAlgorithm(ci, ball, mesh), m_swapped(swapped)
+    {
+        m_manifold = m_dispatcher->getNewManifold(ball->getCollisionObject(), mesh->getCollisionObject());
+    }
+    ~BallOnMesh() override
+    {
+        m_dispatcher->clearManifold(m_manifold);
+        m_dispatcher->releaseManifold(m_manifold);
+    }
+
+    void processCollision(const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1, const btDispatcherInfo&,
+                          btManifoldResult* out) override
+    {
+        const btCollisionObjectWrapper* ball = m_swapped ? w1 : w0;
+        const btCollisionObjectWrapper* mesh = m_swapped ? w0 : w1;
+        const auto* sphere = static_cast<const btSphereShape*>(ball->getCollisionShape());
+        meet(ball->getWorldTransform().getOrigin(), sphere->getRadius(), ball->getCollisionObject(), *mesh, *out);
+    }
+
+    // The pass for a ball of `radius` at `centre` (world axes), part of `ballObject`: all a ball's
+    // contacts need of it, so a body's pass over its parts can hand a ball over without making
+    // the ball's whole place in the world first.
+    void meet(const btVector3& centre, btScalar radius, const btCollisionObject* ballObject, const btCollisionObjectWrapper& mesh,
+              btManifoldResult& out)
+    {
+        const auto* shape = static_cast<const btConcaveShape*>(mesh.getCollisionShape());
+        m_out = &out;
+        m_mesh = mesh.getCollisionObject();
+        m_meshAt = &mesh.getWorldTransform();
+        out.setPersistentManifold(m_manifold);
+        // The ball's box in the mesh's axes, grown by the mesh's margin, picks the triangles.
+        const btVector3 extent(radius, radius, radius);
+        const btVector3 inMesh = m_meshAt->inverse()(centre);
+        m_low = inMesh - extent;
+        m_high = inMesh + extent;
+        const btScalar grow = shape->getMargin() + out.m_closestPointDistanceThreshold;
+        m_low -= btVector3(grow, grow, grow);
+        m_high += btVector3(grow, grow, grow);
+        m_manifold->setBodies(ballObject, m_mesh);
+        m_centre = (centre - m_meshAt->getOrigin()) * m_meshAt->getBasis();
+        m_radius = radius;
+        m_threshold = m_manifold->getContactBreakingThreshold() + out.m_closestPointDistanceThreshold;
+        shape->processAllTriangles(this, m_low, m_high);
+        out.refreshContactPoints();
+    }
+
+    void processTriangle(btVector3* corners, int part, int index) override
+    {
+        if (!TestTriangleAgainstAabb2(corners, m_low, m_high)) return;
+        if (m_out->getBody0Internal() == m_mesh) m_out->setShapeIdentifiersA(part, index);
+        else m_out->setShapeIdentifiersB(part, index);
+        BallContact c;
+        if (ballMeetsTriangle(m_centre, m_radius, m_threshold, corners, c))
+            m_out->addContactPoint(m_meshAt->getBasis() * c.normal, *m_meshAt * c.point, c.depth);
+    }
+
+    btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&, btManifoldResult*) override
+    {
+        return 1; // the world moves nothing fast enough to need it
+    }
+
+    void getAllContactManifolds(btManifoldArray& manifolds) override
+    {
+        if (m_manifold) manifolds.push_back(m_manifold);
+    }
+
+private:
+    btPersistentManifold* m_manifold = nullptr;
+    bool m_swapped;
+    // This pass's: the result, the mesh, and the ball in the mesh's axes.
+    btManifoldResult* m_out = nullptr;
+    const btCollisionObject* m_mesh = nullptr;
+    const btTransform* m_meshAt = nullptr;
+    btVector3 m_low, m_high, m_centre;
+    btScalar m_radius = 0, m_threshold = 0;
+};
+
 // A body against a standing mesh, the ground grid above all. Bullet's own pair for a body (a
 // compound of parts) against a mesh visits the parts that reach the mesh's box and gives each its
 // own algorithm, at a cost of its own for every part in every step. Here the pass over the parts is
@@ -133,8 +218,17 @@ public:
         if (m_parts.empty()) return;
         // Points left from the last step are checked before any new one comes.
         for (Part& p : m_parts) {
+            if (p.manifold) { // a ball's own list, straight
+                if (p.manifold->getNumContacts()) {
+                    out->setPersistentManifold(p.manifold);
+                    out->refreshContactPoints();
+                    out->setPersistentManifold(nullptr);
+                }
+                continue;
+            }
+            if (!p.algorithm) continue;
             m_manifolds.resize(0);
-            p.manifolds(m_manifolds);
+            p.algorithm->getAllContactManifolds(m_manifolds);
             for (int m = 0; m < m_manifolds.size(); ++m)
                 if (m_manifolds[m]->getNumContacts()) {
                     out->setPersistentManifold(m_manifolds[m]);
@@ -145,7 +239,8 @@ public:
         Pass pass{*this, body, ground, info, out, compound};
         const btScalar reach = out->m_closestPointDistanceThreshold;
         const bool level = groundBox(*ground, pass.groundLow, pass.groundHigh);
-        pass.groundInverse = ground->getWorldTransform().inverse();
+        pass.groundInverse = m_groundInverse;
+        pass.groundPlain = m_groundPlain;
         pass.groundMargin = ground->getCollisionShape()->getMargin();
         // Whether the whole body's box, a hand's breadth wider than its parts' own, stays inside
         // the ground's box.
@@ -235,6 +330,10 @@ private:
             m_groundLevel = true;
             for (int r = 0; r < 3; ++r)
                 for (int c = 0; c < 3; ++c) m_groundLevel &= b[r][c] == (r == c ? 1.f : 0.f);
+            m_groundInverse = at.inverse();
+            const btVector3& o = at.getOrigin();
+            m_groundPlain = m_groundLevel;
+            for (int k = 0; k < 3; ++k) m_groundPlain &= o[k] == 0 && !std::signbit(o[k]);
         }
         low = m_groundLow;
         high = m_groundHigh;
@@ -271,6 +370,7 @@ private:
         const btCompoundShape* compound;
         btVector3 groundLow, groundHigh;
         btTransform groundInverse;
+        bool groundPlain = false;
         btScalar groundMargin = 0;
     };
 
@@ -278,18 +378,21 @@ private:
     {
         const btCollisionShape* shape = pass.compound->getChildShape(index);
         const btTransform& local = pass.compound->getChildTransform(index);
-        if (m_grid && shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE)
-            return ballPart(pass, index, static_cast<const btSphereShape&>(*shape), local);
+        if (shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE && pass.ground->getCollisionShape()->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE) {
+            if (m_grid) return ballPart(pass, index, static_cast<const btSphereShape&>(*shape), local);
+            return ballOnPiece(pass, index, static_cast<const btSphereShape&>(*shape), local);
+        }
         btManifoldResult& out = *pass.out;
         const btTransform at = pass.body->getWorldTransform() * local;
         btVector3 low, high;
         shape->getAabb(at, low, high);
+        const btVector3 partLow = low, partHigh = high;
         const btScalar reach = out.m_closestPointDistanceThreshold;
         low -= btVector3(reach, reach, reach);
         high += btVector3(reach, reach, reach);
         if (!TestAabbAgainstAabb2(low, high, pass.groundLow, pass.groundHigh)) return;
         Part& p = m_parts[std::size_t(index)];
-        if (p.algorithm && m_grid && clearOfGrid(pass, p, *shape, at)) return;
+        if (p.algorithm && m_grid && clearOfGrid(pass, p, *shape, at, partLow, partHigh)) return;
         const PartWrap wrap(pass, shape, at, local, index);
         if (!p.algorithm) {
             // A box's algorithm passes over the triangles out of its reach; any other part gets the library's.
@@ -302,15 +405,52 @@ private:
         p.algorithm->processCollision(&wrap.wrap, pass.ground, pass.info, &out);
     }
 
+    // A ball against a map piece, handed to its own algorithm (the one the dispatcher makes for a
+    // ball and a mesh) with the numbers Bullet's pass would give it: its box from its centre, and
+    // the part's numbers in the result. The ball's whole place in the world and a stand-in for the
+    // part are not made: a ball's contacts read only its centre, and the result reads only the
+    // body behind the stand-in (with no contact-added callback installed, as none is).
+    void ballOnPiece(Pass& pass, int index, const btSphereShape& sphere, const btTransform& local)
+    {
+        btManifoldResult& out = *pass.out;
+        const btVector3 centre = ballCentre(pass.body->getWorldTransform(), local);
+        const btScalar radius = sphere.getRadius();
+        // As the sphere's own box (its margin is its radius), grown by the contact reach.
+        btVector3 low = centre - btVector3(radius, radius, radius), high = centre + btVector3(radius, radius, radius);
+        const btScalar reach = out.m_closestPointDistanceThreshold;
+        low -= btVector3(reach, reach, reach);
+        high += btVector3(reach, reach, reach);
+        if (!TestAabbAgainstAabb2(low, high, pass.groundLow, pass.groundHigh)) return;
+        Part& p = m_parts[std::size_t(index)];
+        const btCollisionObject* bodyObject = pass.body->getCollisionObject();
+        if (!p.algorithm) {
+            btCollisionAlgorithmConstructionInfo ci;
+            ci.m_dispatcher1 = m_dispatcher;
+            ci.m_manifold = m_shared;
+            const btCollisionObjectWrapper wrap(pass.body, &sphere, bodyObject, pass.body->getWorldTransform(), -1, index);
+            void* mem = btAlignedAlloc(sizeof(BallOnMesh), 16);
+            p.algorithm = new (mem) BallOnMesh(ci, &wrap, pass.ground, false);
+        }
+        if (out.getBody0Internal() == bodyObject) out.setShapeIdentifiersA(-1, index);
+        else out.setShapeIdentifiersB(-1, index);
+        static_cast<BallOnMesh*>(p.algorithm)->meet(centre, radius, bodyObject, *pass.ground, out);
+    }
+
     // A part other than a ball (a hull's box) riding clear above the grid: its algorithm, Bullet's
     // convex-against-mesh pass, would find no triangle under the part's box and only look again at
     // the points it had. That is done here, with the same box in the ground's axes, the same
     // manifold and the same calls, without the pass. False when the grid may have triangles there.
-    bool clearOfGrid(Pass& pass, Part& p, const btCollisionShape& shape, const btTransform& at)
+    // `partLow`..`partHigh` is the part's box in the world.
+    bool clearOfGrid(Pass& pass, Part& p, const btCollisionShape& shape, const btTransform& at, const btVector3& partLow,
+                     const btVector3& partHigh)
     {
         if (!shape.isConvex()) return false;
-        btVector3 low, high;
-        shape.getAabb(pass.ground->getWorldTransform().inverse() * at, low, high);
+        btVector3 low = partLow, high = partHigh;
+        // A box's box over a ground unturned at the origin is its box in the world, bit for bit:
+        // moving it into the ground's axes changes at most the sign of a zero in its place and
+        // turn, and a box's box reads its turn only as sizes and adds a size to its place.
+        if (!pass.groundPlain || shape.getShapeType() != BOX_SHAPE_PROXYTYPE)
+            shape.getAabb(pass.ground->getWorldTransform().inverse() * at, low, high);
         const btScalar extra = pass.groundMargin + pass.out->m_closestPointDistanceThreshold;
         low -= btVector3(extra, extra, extra);
         high += btVector3(extra, extra, extra);
@@ -384,7 +524,11 @@ private:
         const btTransform& groundAt = pass.ground->getWorldTransform();
         out.setPersistentManifold(manifold);
         // The ball's box in the ground's axes, grown by the ground's margin, picks the triangles.
-        const btVector3 inGround = pass.groundInverse(centre);
+        // Over a ground unturned at the world's origin the ground's axes are the world's: the
+        // centre taken into them is the centre itself, bit for bit, unless one of its numbers is
+        // zero (which could come back with the other sign).
+        const bool plain = pass.groundPlain && centre.x() != 0 && centre.y() != 0 && centre.z() != 0;
+        const btVector3 inGround = plain ? centre : pass.groundInverse(centre);
         btVector3 low = inGround - extent, high = inGround + extent;
         const btScalar grow = pass.groundMargin + reach;
         low -= btVector3(grow, grow, grow);
@@ -395,12 +539,12 @@ private:
             out.refreshContactPoints();
             return;
         }
-        const btVector3 onGround = (centre - groundAt.getOrigin()) * groundAt.getBasis();
+        const btVector3 onGround = plain ? centre : (centre - groundAt.getOrigin()) * groundAt.getBasis();
         const btScalar threshold = manifold->getContactBreakingThreshold() + reach;
         const bool groundFirst = out.getBody0Internal() == groundObject;
-        // The whole transform and the part's stand-in only for a ball that comes near a triangle.
-        std::optional<btTransform> at;
-        std::optional<PartWrap> wrap;
+        // The part's numbers in the result only for a ball that comes near a triangle; no stand-in
+        // for the part, as the result reads only the body behind it (see ballOnPiece).
+        bool named = false;
         m_grid->trianglesUnder(Vec3(low.x(), low.y(), low.z()), Vec3(high.x(), high.y(), high.z()), [&](int t) {
             btVector3 corners[3];
             for (int k = 0; k < 3; ++k) {
@@ -408,9 +552,10 @@ private:
                 corners[k] = btVector3(c.x, c.y, c.z);
             }
             if (!TestTriangleAgainstAabb2(corners, low, high)) return;
-            if (!wrap) {
-                at.emplace(pass.body->getWorldTransform() * local);
-                wrap.emplace(pass, &sphere, *at, local, index);
+            if (!named) {
+                named = true;
+                if (groundFirst) out.setShapeIdentifiersB(-1, index);
+                else out.setShapeIdentifiersA(-1, index);
             }
             if (groundFirst) out.setShapeIdentifiersA(0, t);
             else out.setShapeIdentifiersB(0, t);
@@ -447,85 +592,10 @@ private:
     btManifoldArray m_manifolds;
     bool m_groundBoxKnown = false;
     bool m_groundLevel = false;
+    bool m_groundPlain = false; // unturned and at the world's origin
+    btTransform m_groundInverse;
     btTransform m_groundAt;
     btVector3 m_groundLow, m_groundHigh;
-};
-
-// One ball against a standing mesh that is not the ground grid (a rock, a slab, a ramp). Bullet's
-// convex-against-mesh pass makes a triangle shape and a ball-triangle algorithm for each triangle
-// under the ball; here each triangle the mesh hands over is met in place, in the mesh's own order
-// and with the same numbers, into the one manifold Bullet would keep for the pair.
-class BallOnMesh : public btActivatingCollisionAlgorithm, public btTriangleCallback {
-public:
-    BallOnMesh(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* ball,
-               const btCollisionObjectWrapper* mesh, bool swapped)
-        : btActivatingCollisionAlgorithm(ci, ball, mesh), m_swapped(swapped)
-    {
-        m_manifold = m_dispatcher->getNewManifold(ball->getCollisionObject(), mesh->getCollisionObject());
-    }
-    ~BallOnMesh() override
-    {
-        m_dispatcher->clearManifold(m_manifold);
-        m_dispatcher->releaseManifold(m_manifold);
-    }
-
-    void processCollision(const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1, const btDispatcherInfo&,
-                          btManifoldResult* out) override
-    {
-        const btCollisionObjectWrapper* ball = m_swapped ? w1 : w0;
-        const btCollisionObjectWrapper* mesh = m_swapped ? w0 : w1;
-        const auto* shape = static_cast<const btConcaveShape*>(mesh->getCollisionShape());
-        const auto* sphere = static_cast<const btSphereShape*>(ball->getCollisionShape());
-        m_out = out;
-        m_mesh = mesh->getCollisionObject();
-        m_meshAt = &mesh->getWorldTransform();
-        out->setPersistentManifold(m_manifold);
-        // The ball's box in the mesh's axes, grown by the mesh's margin, picks the triangles.
-        const btScalar radius = sphere->getRadius();
-        const btVector3 extent(radius, radius, radius);
-        const btVector3 inMesh = m_meshAt->inverse()(ball->getWorldTransform().getOrigin());
-        m_low = inMesh - extent;
-        m_high = inMesh + extent;
-        const btScalar grow = shape->getMargin() + out->m_closestPointDistanceThreshold;
-        m_low -= btVector3(grow, grow, grow);
-        m_high += btVector3(grow, grow, grow);
-        m_manifold->setBodies(ball->getCollisionObject(), m_mesh);
-        m_centre = (ball->getWorldTransform().getOrigin() - m_meshAt->getOrigin()) * m_meshAt->getBasis();
-        m_radius = radius;
-        m_threshold = m_manifold->getContactBreakingThreshold() + out->m_closestPointDistanceThreshold;
-        shape->processAllTriangles(this, m_low, m_high);
-        out->refreshContactPoints();
-    }
-
-    void processTriangle(btVector3* corners, int part, int index) override
-    {
-        if (!TestTriangleAgainstAabb2(corners, m_low, m_high)) return;
-        if (m_out->getBody0Internal() == m_mesh) m_out->setShapeIdentifiersA(part, index);
-        else m_out->setShapeIdentifiersB(part, index);
-        BallContact c;
-        if (ballMeetsTriangle(m_centre, m_radius, m_threshold, corners, c))
-            m_out->addContactPoint(m_meshAt->getBasis() * c.normal, *m_meshAt * c.point, c.depth);
-    }
-
-    btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&, btManifoldResult*) override
-    {
-        return 1; // the world moves nothing fast enough to need it
-    }
-
-    void getAllContactManifolds(btManifoldArray& manifolds) override
-    {
-        if (m_manifold) manifolds.push_back(m_manifold);
-    }
-
-private:
-    btPersistentManifold* m_manifold = nullptr;
-    bool m_swapped;
-    // This pass's: the result, the mesh, and the ball in the mesh's axes.
-    btManifoldResult* m_out = nullptr;
-    const btCollisionObject* m_mesh = nullptr;
-    const btTransform* m_meshAt = nullptr;
-    btVector3 m_low, m_high, m_centre;
-    btScalar m_radius = 0, m_threshold = 0;
 };
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/ground_contact.hpp"
+#include "platform/ground_grid.hpp"
 #include "platform/mesh.hpp"
 #include "platform/physics_shape_builder.hpp"
 
@@ -147,6 +148,100 @@ TEST(GroundContact, SmallPiecesHandOverTheTrianglesTheTreeWould)
         EXPECT_GT(met, 300); // boxes meet the piece often, not only miss it
         EXPECT_LT(handedList, handedTree); // the list, not the tree, answered
     }
+}
+
+// Every number of a contact point the solver and the friction lookups read.
+std::vector<float> pointsOf(const btManifoldArray& lists)
+{
+    std::vector<float> out;
+    for (int m = 0; m < lists.size(); ++m) {
+        out.push_back(float(lists[m]->getNumContacts()));
+        for (int i = 0; i < lists[m]->getNumContacts(); ++i) {
+            const btManifoldPoint& p = lists[m]->getContactPoint(i);
+            for (int k = 0; k < 3; ++k)
+                out.insert(out.end(), {p.m_localPointA[k], p.m_localPointB[k], p.m_positionWorldOnB[k], p.m_normalWorldOnB[k]});
+            out.insert(out.end(), {p.getDistance(), float(p.getLifeTime()), float(p.m_partId0), float(p.m_index0),
+                                   float(p.m_partId1), float(p.m_index1)});
+        }
+    }
+    return out;
+}
+
+// A vehicle-like body (four balls under a box) driven over bumpy ground and into a rock, step by
+// step, through the physics library's own algorithms and through ours side by side: the contact
+// lists must agree bit for bit at every step, down to which part and triangle each point joins,
+// or vehicles would ride (and grip, by part) differently.
+TEST(GroundContact, ABodysContactsComeOutAsThePhysicsLibrarysOwn)
+{
+    const engine::Mesh ground = engine::Mesh::heightfield(40, 40, 20, 20, [](float x, float z) {
+        return 0.4f * std::sin(0.7f * x) * std::cos(0.5f * z);
+    });
+    const std::optional<engine::GroundGrid> grid = engine::GroundGrid::of(ground.positions, ground.indices);
+    ASSERT_TRUE(grid);
+    engine::Mesh rock = engine::Mesh::sphere(1.5f, 9, 6);
+    std::string problem;
+    const engine::BuiltShape groundShape =
+        engine::PhysicsShapeBuilder::build(engine::ShapeDesc::mesh(ground.positions, ground.indices), false, problem, &*grid);
+    const engine::BuiltShape rockShape = engine::PhysicsShapeBuilder::build(engine::ShapeDesc::mesh(rock.positions, rock.indices), false, problem);
+    ASSERT_TRUE(groundShape.shape && rockShape.shape) << problem;
+
+    btSphereShape ball(0.35f);
+    btBoxShape hull(btVector3(1.f, 0.3f, 1.6f));
+    btCompoundShape body;
+    for (const btVector3& at : {btVector3(-0.9f, -0.5f, 1.3f), btVector3(0.9f, -0.5f, 1.3f), btVector3(-0.9f, -0.5f, -1.3f),
+                                btVector3(0.9f, -0.5f, -1.3f)})
+        body.addChildShape(btTransform(btQuaternion::getIdentity(), at), &ball);
+    body.addChildShape(btTransform(btQuaternion(btVector3(0, 1, 0), 0.2f), btVector3(0, 0, 0)), &hull);
+
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher theirs(&config), ours(&config);
+    engine::physics_detail::GroundContacts contacts(config);
+    contacts.install(ours);
+    btCollisionObject bodyObject, groundObject, rockObject;
+    bodyObject.setCollisionShape(&body);
+    groundObject.setCollisionShape(groundShape.shape.get());
+    rockObject.setCollisionShape(rockShape.shape.get());
+    rockObject.setWorldTransform(btTransform(btQuaternion(btVector3(0, 1, 0), 0.3f), btVector3(6, 0.2f, 1)));
+    btDispatcherInfo info;
+
+    struct Pair {
+        btCollisionObject* mesh;
+        btCollisionAlgorithm* algorithm[2];
+    };
+    Pair pairs[2] = {{&groundObject, {}}, {&rockObject, {}}};
+    btVector3 at(-8, 0.9f, 0.5f);
+    btQuaternion turn(btVector3(0, 1, 0), 0.1f);
+    int touching[2] = {0, 0};
+    for (int s = 0; s < 240; ++s) {
+        // Along the ground, up onto the rock's flank, tipping and turning as it goes.
+        at += btVector3(0.06f, 0.004f * std::sin(0.2f * float(s)), 0.01f);
+        turn = btQuaternion(btVector3(0.3f, 1, 0.2f).normalized(), 0.01f) * turn;
+        bodyObject.setWorldTransform(btTransform(turn, at));
+        const btCollisionObjectWrapper bodyWrap(nullptr, &body, &bodyObject, bodyObject.getWorldTransform(), -1, -1);
+        for (int k = 0; k < 2; ++k) {
+            Pair& pair = pairs[k];
+            const btCollisionObjectWrapper meshWrap(nullptr, pair.mesh->getCollisionShape(), pair.mesh, pair.mesh->getWorldTransform(), -1, -1);
+            btCollisionDispatcher* both[2] = {&theirs, &ours};
+            btManifoldArray lists[2];
+            for (int i = 0; i < 2; ++i) {
+                if (!pair.algorithm[i]) pair.algorithm[i] = both[i]->findAlgorithm(&bodyWrap, &meshWrap, nullptr, BT_CONTACT_POINT_ALGORITHMS);
+                btManifoldResult result(&bodyWrap, &meshWrap);
+                pair.algorithm[i]->processCollision(&bodyWrap, &meshWrap, info, &result);
+                pair.algorithm[i]->getAllContactManifolds(lists[i]);
+            }
+            const std::vector<float> want = pointsOf(lists[0]), got = pointsOf(lists[1]);
+            ASSERT_EQ(got.size(), want.size()) << "mesh " << k << " step " << s;
+            ASSERT_EQ(std::memcmp(got.data(), want.data(), got.size() * sizeof(float)), 0) << "mesh " << k << " step " << s;
+            touching[k] += want.size() > std::size_t(lists[0].size());
+        }
+    }
+    for (Pair& pair : pairs)
+        for (int i = 0; i < 2; ++i) {
+            pair.algorithm[i]->~btCollisionAlgorithm();
+            (i ? ours : theirs).freeCollisionAlgorithm(pair.algorithm[i]);
+        }
+    EXPECT_GT(touching[0], 100); // it rides on the ground much of the way
+    EXPECT_GT(touching[1], 20);  // and leans on the rock for a while
 }
 
 } // namespace
