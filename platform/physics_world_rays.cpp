@@ -112,8 +112,17 @@ bool meetBox(const btVector3& from, const btVector3& delta, const btVector3& hal
     return true;
 }
 
+// A ray end as Bullet's ray tests take it: a pose at the point, unturned. Made only where one of
+// Bullet's own tests is run: most rays meet nothing that needs it.
+btTransform poseAt(const btVector3& point) {
+    btTransform t;
+    t.setIdentity();
+    t.setOrigin(point);
+    return t;
+}
+
 // Each solid part of a body the segment may meet, nearest hit kept in the collector.
-void meetBody(const BodyRec& b, const btTransform& fromT, const btTransform& toT, RayCollector& cb) {
+void meetBody(const BodyRec& b, RayCollector& cb) {
     const btVector3& from = cb.m_rayFromWorld;
     const btVector3 delta = cb.m_rayToWorld - from;
     const btCompoundShape& shape = *b.compound;
@@ -144,7 +153,7 @@ void meetBody(const BodyRec& b, const btTransform& fromT, const btTransform& toT
             const btTransform partAt = at * shape.getChildTransform(i);
             const btCollisionObjectWrapper wrap(nullptr, part, b.rb.get(), partAt, -1, i);
             cb.child = i;
-            btCollisionWorld::rayTestSingleInternal(fromT, toT, &wrap, cb);
+            btCollisionWorld::rayTestSingleInternal(poseAt(from), poseAt(cb.m_rayToWorld), &wrap, cb);
             cb.child = -1;
             break;
         }
@@ -156,20 +165,11 @@ void meetBody(const BodyRec& b, const btTransform& fromT, const btTransform& toT
 // this to a side (a vehicle's springs lie over one or two).
 constexpr int kBatchCells = 4;
 
-
-// A ray end as Bullet's ray tests take it: a pose at the point, unturned.
-btTransform poseAt(const btVector3& point) {
-    btTransform t;
-    t.setIdentity();
-    t.setOrigin(point);
-    return t;
-}
-
 // The bodies of `list` along the segment, `skip` left out, nearest part kept in the collector. A
 // body's box holds its parts with room to spare (Bullet widens every box by its contact
 // distance), so a box apart from the box around the segment's way so far hides nothing it meets.
-void meetBodies(const std::vector<BodyRec*>& list, BodyId skip, const Segment& seg, const btTransform& fromT,
-                const btTransform& toT, RayCollector& cb) {
+void meetBodies(const std::vector<BodyRec*>& list, BodyId skip, const Segment& seg, RayCollector& cb) {
+    if (list.empty()) return; // a batch's rays mostly have no body near
     const btVector3& from = cb.m_rayFromWorld;
     const btVector3 end = from + (cb.m_rayToWorld - from) * cb.m_closestHitFraction;
     btVector3 low = from, high = from;
@@ -181,7 +181,7 @@ void meetBodies(const std::vector<BodyRec*>& list, BodyId skip, const Segment& s
         if (!proxy || !TestAabbAgainstAabb2(low, high, proxy->m_aabbMin, proxy->m_aabbMax) ||
             !seg.meets({toGlm(proxy->m_aabbMin), toGlm(proxy->m_aabbMax)}, cb.m_closestHitFraction))
             continue;
-        meetBody(*b, fromT, toT, cb);
+        meetBody(*b, cb);
     }
 }
 
@@ -282,10 +282,12 @@ void PhysicsWorld::raycasts(std::span<const RayStart> rays, Vec3 direction, Body
     // then takes its own from them.
     Impl::RayScope scope{batch.gridToLocal.data(), &batch.bodies, nullptr, {}};
     w.refreshRayPieces();
-    if (!w.rayPieces.empty()) {
+    if (!w.rayPieces.empty() && w.rayPieces.hasCells()) {
         const BoxTree::Cells cells = w.rayPieces.cellsUnder(low.x, low.z, high.x, high.z);
         if (cells.i1 - cells.i0 < kBatchCells && cells.j1 - cells.j0 < kBatchCells) {
-            w.rayPieces.itemsIn(cells, batch.pieces);
+            // Only the pieces whose boxes reach into the box round the rays: each ray would pass
+            // the others over after a test of their boxes.
+            w.rayPieces.itemsNear(cells, {toGlm(around0), toGlm(around1)}, batch.pieces);
             scope.pieces = &batch.pieces;
             scope.pieceCells = cells;
         }
@@ -305,20 +307,23 @@ std::optional<RayHit> PhysicsWorld::Impl::nearestHit(Vec3 origin, Vec3 dir, floa
         else cb.meetGrid(c, c.object->getWorldTransform().inverse());
     }
 
-    const btTransform fromT = poseAt(from), toT = poseAt(to);
-    w.refreshRayPieces();
+    if (!scope) w.refreshRayPieces(); // a batch brings them up to date before its rays
     const Segment seg(origin, toGlm(to - from));
     const auto meetPiece = [&](int i) {
         const ColliderRec* c = w.rayPieceList[std::size_t(i)];
         btCollisionObject* o = c->object.get();
         if (!c->rayTriangles.empty()) cb.meetSmallMesh(*c);
-        else btCollisionWorld::rayTestSingle(fromT, toT, o, o->getCollisionShape(), o->getWorldTransform(), cb);
+        else btCollisionWorld::rayTestSingle(poseAt(from), poseAt(to), o, o->getCollisionShape(), o->getWorldTransform(), cb);
         return float(cb.m_closestHitFraction);
     };
-    if (!scope || !scope->pieces ||
-        !w.rayPieces.segmentAmong(*scope->pieces, scope->pieceCells, seg, cb.m_closestHitFraction, meetPiece))
+    // A piece met lies in the cells gathered round a batch and reaches into the box round its
+    // rays: with none such, the walk would try only pieces the ray passes by, which change nothing.
+    if (scope && scope->pieces && scope->pieces->empty()) {
+    } else if (!scope || !scope->pieces ||
+               !w.rayPieces.segmentAmong(*scope->pieces, scope->pieceCells, seg, cb.m_closestHitFraction, meetPiece)) {
         w.rayPieces.segment(seg, cb.m_closestHitFraction, meetPiece);
-    meetBodies(scope ? *scope->bodies : w.bodyList, ignoreBody, seg, fromT, toT, cb);
+    }
+    meetBodies(scope ? *scope->bodies : w.bodyList, ignoreBody, seg, cb);
     if (!cb.hasHit()) return std::nullopt;
     return hitFrom(cb.m_collisionObject, cb.part, cb.m_hitPointWorld, cb.m_hitNormalWorld, cb.m_closestHitFraction, reach);
 }
@@ -329,8 +334,7 @@ bool PhysicsWorld::Impl::nearestBodyPart(const btVector3& from, const btVector3&
                                          BodyPartHit& out, BodyId skip) const {
     RayCollector cb(from, to);
     cb.m_closestHitFraction = limit;
-    const btTransform fromT = poseAt(from), toT = poseAt(to);
-    meetBodies(bodyList, skip, Segment(toGlm(from), toGlm(to - from)), fromT, toT, cb);
+    meetBodies(bodyList, skip, Segment(toGlm(from), toGlm(to - from)), cb);
     if (!cb.hasHit()) return false;
     out.fraction = cb.m_closestHitFraction;
     out.body = bodyOf(cb.m_collisionObject)->id;
@@ -343,8 +347,7 @@ bool PhysicsWorld::Impl::bodyMeets(BodyId body, const btVector3& from, const btV
     if (it == bodies.end() || it->second->solids.empty()) return false;
     RayCollector cb(from, to);
     cb.m_closestHitFraction = limit;
-    const btTransform fromT = poseAt(from), toT = poseAt(to);
-    meetBody(*it->second, fromT, toT, cb);
+    meetBody(*it->second, cb);
     return cb.hasHit();
 }
 
