@@ -221,7 +221,7 @@ std::optional<RayHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float m
     if (memo.revision == w.revision && std::memcmp(&memo.key, &key, sizeof(key)) == 0) return memo.hit;
     memo.key = key;
     memo.revision = w.revision;
-    memo.hit = w.nearestHit(origin, direction / len, reach, ignoreBody, nullptr);
+    w.nearestHit(origin, direction / len, reach, ignoreBody, nullptr, memo.hit);
     return memo.hit;
 }
 
@@ -262,7 +262,7 @@ void PhysicsWorld::raycasts(std::span<const RayStart> rays, Vec3 direction, Body
     if (batch.rays.empty()) return;
     if (batch.rays.size() == 1) { // nothing to share: only the store of repeats is passed by
         const Impl::BatchRay& r = batch.rays.front();
-        hits[r.index] = w.nearestHit(rays[r.index].origin, dir, r.reach, ignoreBody, nullptr);
+        w.nearestHit(rays[r.index].origin, dir, r.reach, ignoreBody, nullptr, hits[r.index]);
         return;
     }
     // The grounds' own axes, the same numbers each ray would work out for itself.
@@ -293,11 +293,11 @@ void PhysicsWorld::raycasts(std::span<const RayStart> rays, Vec3 direction, Body
         }
     }
     for (const Impl::BatchRay& r : batch.rays)
-        hits[r.index] = w.nearestHit(rays[r.index].origin, dir, r.reach, ignoreBody, &scope);
+        w.nearestHit(rays[r.index].origin, dir, r.reach, ignoreBody, &scope, hits[r.index]);
 }
 
-std::optional<RayHit> PhysicsWorld::Impl::nearestHit(Vec3 origin, Vec3 dir, float reach, BodyId ignoreBody,
-                                                     const RayScope* scope) const {
+void PhysicsWorld::Impl::nearestHit(Vec3 origin, Vec3 dir, float reach, BodyId ignoreBody, const RayScope* scope,
+                                    std::optional<RayHit>& hit) const {
     const Impl& w = *this;
     const btVector3 from = toBt(origin), to = toBt(origin + dir * reach);
     RayCollector cb(from, to);
@@ -308,24 +308,29 @@ std::optional<RayHit> PhysicsWorld::Impl::nearestHit(Vec3 origin, Vec3 dir, floa
     }
 
     if (!scope) w.refreshRayPieces(); // a batch brings them up to date before its rays
-    const Segment seg(origin, toGlm(to - from));
-    const auto meetPiece = [&](int i) {
-        const ColliderRec* c = w.rayPieceList[std::size_t(i)];
-        btCollisionObject* o = c->object.get();
-        if (!c->rayTriangles.empty()) cb.meetSmallMesh(*c);
-        else btCollisionWorld::rayTestSingle(poseAt(from), poseAt(to), o, o->getCollisionShape(), o->getWorldTransform(), cb);
-        return float(cb.m_closestHitFraction);
-    };
     // A piece met lies in the cells gathered round a batch and reaches into the box round its
     // rays: with none such, the walk would try only pieces the ray passes by, which change nothing.
-    if (scope && scope->pieces && scope->pieces->empty()) {
-    } else if (!scope || !scope->pieces ||
-               !w.rayPieces.segmentAmong(*scope->pieces, scope->pieceCells, seg, cb.m_closestHitFraction, meetPiece)) {
-        w.rayPieces.segment(seg, cb.m_closestHitFraction, meetPiece);
+    const bool pieces = !scope || !scope->pieces || !scope->pieces->empty();
+    const std::vector<BodyRec*>& bodies = scope ? *scope->bodies : w.bodyList;
+    if (pieces || !bodies.empty()) { // a spring's ray over open ground has met all it can
+        const Segment seg(origin, toGlm(to - from));
+        const auto meetPiece = [&](int i) {
+            const ColliderRec* c = w.rayPieceList[std::size_t(i)];
+            btCollisionObject* o = c->object.get();
+            if (!c->rayTriangles.empty()) cb.meetSmallMesh(*c);
+            else btCollisionWorld::rayTestSingle(poseAt(from), poseAt(to), o, o->getCollisionShape(), o->getWorldTransform(), cb);
+            return float(cb.m_closestHitFraction);
+        };
+        if (pieces && (!scope || !scope->pieces ||
+                       !w.rayPieces.segmentAmong(*scope->pieces, scope->pieceCells, seg, cb.m_closestHitFraction, meetPiece)))
+            w.rayPieces.segment(seg, cb.m_closestHitFraction, meetPiece);
+        meetBodies(bodies, ignoreBody, seg, cb);
     }
-    meetBodies(scope ? *scope->bodies : w.bodyList, ignoreBody, seg, cb);
-    if (!cb.hasHit()) return std::nullopt;
-    return hitFrom(cb.m_collisionObject, cb.part, cb.m_hitPointWorld, cb.m_hitNormalWorld, cb.m_closestHitFraction, reach);
+    if (!cb.hasHit()) {
+        hit.reset();
+        return;
+    }
+    hit = hitFrom(cb.m_collisionObject, cb.part, cb.m_hitPointWorld, cb.m_hitNormalWorld, cb.m_closestHitFraction, reach);
 }
 
 // --- for looks (physics_world_sight.cpp) --------------------------------------------------
