@@ -92,6 +92,24 @@ void BoxTree::itemsIn(const Cells& block, std::vector<int>& items) const
     items.erase(std::unique(items.begin(), items.end()), items.end());
 }
 
+void BoxTree::itemsNear(const Cells& block, const Box3& near, std::vector<int>& items) const
+{
+    items.clear();
+    for (int j = block.j0; j <= block.j1; ++j)
+        for (int i = block.i0; i <= block.i1; ++i) {
+            const std::size_t cell = std::size_t(j) * std::size_t(m_cellsX) + std::size_t(i);
+            for (int k = m_cellStart[cell]; k < m_cellStart[cell + 1]; ++k) {
+                const int item = m_cellItems[std::size_t(k)];
+                const Box3& b = m_boxes[std::size_t(item)];
+                if (b.min.x > near.max.x || b.max.x < near.min.x || b.min.z > near.max.z || b.max.z < near.min.z ||
+                    b.min.y > near.max.y || b.max.y < near.min.y)
+                    continue;
+                // A box over several cells is listed in each: the few left are kept once.
+                if (std::find(items.begin(), items.end(), item) == items.end()) items.push_back(item);
+            }
+        }
+}
+
 // Fills a node made already: its box, then the split that makes a ray's way through it cheapest
 // (the surface of each side times the boxes in it, over every place along each axis with the
 // items in order of their centres). The map's long walls and its small pieces thus part early,

@@ -56,6 +56,9 @@ public:
     // Item i of the tree is boxes[i]; an empty list makes an empty tree.
     void build(const std::vector<Box3>& boxes);
     bool empty() const { return m_nodes.empty(); }
+    // The items are listed in cells (not so for boxes that reach out of all bounds): every item
+    // whose box meets a segment is then listed in a cell under the segment.
+    bool hasCells() const { return m_cell > 0.f; }
     // Item i's box, as the walks test it.
     const Box3& box(int item) const { return m_boxes[std::size_t(item)]; }
 
@@ -78,6 +81,10 @@ public:
                 cellOf(z0 - m_cell * 0.01f, m_z0, m_cellsZ), cellOf(z1 + m_cell * 0.01f, m_z0, m_cellsZ)};
     }
     void itemsIn(const Cells& cells, std::vector<int>& items) const;
+    // The same, less the items whose boxes lie apart from `near`, in no set order: a short segment
+    // within `near` (a hair inside it, for rounding) could not meet those, and segmentAmong hands
+    // over what it meets nearest first whatever the order of the list.
+    void itemsNear(const Cells& cells, const Box3& near, std::vector<int>& items) const;
 
     // What segment does for a short segment, from the items gathered in `gathered` (by itemsIn):
     // the same items visited in the same order. False, having visited nothing, where segment

@@ -95,17 +95,6 @@ bool GroundGrid::hitTriangle(int t, Vec3 from, Vec3 to, GridHit& best) const
                                 m_planes[std::size_t(t)], from, to, t, best);
 }
 
-std::optional<GridHit> GroundGrid::raycast(Vec3 from, Vec3 to) const
-{
-    GridHit best;
-    best.fraction = 1.f;
-    bool found = false;
-    if (!oneCell(from, to, best, found))
-        found = walk(from, to, best, [](const GridHit&) { return false; }, [](std::size_t, float, float, float) {});
-    if (!found) return std::nullopt;
-    return best;
-}
-
 bool GroundGrid::oneCell(Vec3 from, Vec3 to, GridHit& best, bool& found) const
 {
     const Vec3 d = to - from;
@@ -141,6 +130,11 @@ bool GroundGrid::oneCell(Vec3 from, Vec3 to, GridHit& best, bool& found) const
         found |= hitTriangle(first + 1, from, to, best);
     }
     return true;
+}
+
+bool GroundGrid::walkWhole(Vec3 from, Vec3 to, GridHit& best) const
+{
+    return walk(from, to, best, [](const GridHit&) { return false; }, [](std::size_t, float, float, float) {});
 }
 
 bool GroundGrid::meetsBy(Vec3 from, Vec3 to, float upTo, float& at) const

@@ -23,8 +23,17 @@ public:
     // The grid of a mesh laid out so, or nothing for any other mesh.
     static std::optional<GroundGrid> of(const std::vector<Vec3>& points, const std::vector<std::uint32_t>& indices);
 
-    // The first triangle the segment meets, from either side, in the grid's own axes.
-    std::optional<GridHit> raycast(Vec3 from, Vec3 to) const;
+    // The first triangle the segment meets, from either side, in the grid's own axes. Inline:
+    // each spring ray asks it, and the answer then goes straight to the caller.
+    std::optional<GridHit> raycast(Vec3 from, Vec3 to) const
+    {
+        GridHit best;
+        best.fraction = 1.f;
+        bool found = false;
+        if (!oneCell(from, to, best, found)) found = walkWhole(from, to, best);
+        if (!found) return std::nullopt;
+        return best;
+    }
     // Whether raycast would find a hit at a fraction of at most `upTo`, for a look that only asks
     // whether something is in the way: the same cells in the same order and the same triangle
     // tests, but the walk ends at the first hit that near (its fraction in `at`).
@@ -88,6 +97,8 @@ private:
     // What staysClear keeps in hand beyond the distance moved: a triangle's test lets a point a
     // hair past its edges count, and the heights along the segment are rounded.
     static constexpr float kClearMargin = 0.01f;
+    // The walk to the segment's end or its first cell with a hit.
+    bool walkWhole(Vec3 from, Vec3 to, GridHit& best) const;
     // A segment that starts and ends over one cell, as a spring's short ray under a vehicle
     // mostly does: that cell's triangles tried into `found` and `best`, with the numbers the walk
     // would use, and true. False, with nothing tried, when the walk must go cell by cell.

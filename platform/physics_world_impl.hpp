@@ -281,8 +281,9 @@ struct PhysicsWorld::Impl {
     // Brings the ray tree of the map's pieces up to date before a ray uses it.
     void refreshRayPieces() const;
     // The first solid thing along a ray of unit direction, worked out afresh; `scope` is the
-    // set-up of the batch it belongs to, if any.
-    std::optional<RayHit> nearestHit(Vec3 origin, Vec3 dir, float reach, BodyId ignoreBody, const RayScope* scope) const;
+    // set-up of the batch it belongs to, if any. The answer goes into `hit`, the caller's own slot.
+    void nearestHit(Vec3 origin, Vec3 dir, float reach, BodyId ignoreBody, const RayScope* scope,
+                    std::optional<RayHit>& hit) const;
     // For looks (physics_world_sight.cpp), with the tests nearestHit makes: the nearest solid body
     // part along a segment before `limit` (a fraction), and a hit of one standing piece before
     // `limit`, lowered to the hit's (a small mesh's first triangle met, another's nearest hit).

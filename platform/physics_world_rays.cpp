@@ -112,8 +112,17 @@ bool meetBox(const btVector3& from, const btVector3& delta, const btVector3& hal
     return true;
 }
 
+// A ray end as Bullet's ray tests take it: a pose at the point, unturned. Made only where one of
+// Bullet's own tests is run: most rays meet nothing that needs it.
+btTransform poseAt(const btVector3& point) {
+    btTransform t;
+    t.setIdentity();
+    t.setOrigin(point);
+    return t;
+}
+
 // Each solid part of a body the segment may meet, nearest hit kept in the collector.
-void meetBody(const BodyRec& b, const btTransform& fromT, const btTransform& toT, RayCollector& cb) {
+void meetBody(const BodyRec& b, RayCollector& cb) {
     const btVector3& from = cb.m_rayFromWorld;
     const btVector3 delta = cb.m_rayToWorld - from;
     const btCompoundShape& shape = *b.compound;
@@ -144,7 +153,7 @@ void meetBody(const BodyRec& b, const btTransform& fromT, const btTransform& toT
             const btTransform partAt = at * shape.getChildTransform(i);
             const btCollisionObjectWrapper wrap(nullptr, part, b.rb.get(), partAt, -1, i);
             cb.child = i;
-            btCollisionWorld::rayTestSingleInternal(fromT, toT, &wrap, cb);
+            btCollisionWorld::rayTestSingleInternal(poseAt(from), poseAt(cb.m_rayToWorld), &wrap, cb);
             cb.child = -1;
             break;
         }
@@ -156,20 +165,11 @@ void meetBody(const BodyRec& b, const btTransform& fromT, const btTransform& toT
 // this to a side (a vehicle's springs lie over one or two).
 constexpr int kBatchCells = 4;
 
-
-// A ray end as Bullet's ray tests take it: a pose at the point, unturned.
-btTransform poseAt(const btVector3& point) {
-    btTransform t;
-    t.setIdentity();
-    t.setOrigin(point);
-    return t;
-}
-
 // The bodies of `list` along the segment, `skip` left out, nearest part kept in the collector. A
 // body's box holds its parts with room to spare (Bullet widens every box by its contact
 // distance), so a box apart from the box around the segment's way so far hides nothing it meets.
-void meetBodies(const std::vector<BodyRec*>& list, BodyId skip, const Segment& seg, const btTransform& fromT,
-                const btTransform& toT, RayCollector& cb) {
+void meetBodies(const std::vector<BodyRec*>& list, BodyId skip, const Segment& seg, RayCollector& cb) {
+    if (list.empty()) return; // a batch's rays mostly have no body near
     const btVector3& from = cb.m_rayFromWorld;
     const btVector3 end = from + (cb.m_rayToWorld - from) * cb.m_closestHitFraction;
     btVector3 low = from, high = from;
@@ -181,7 +181,7 @@ void meetBodies(const std::vector<BodyRec*>& list, BodyId skip, const Segment& s
         if (!proxy || !TestAabbAgainstAabb2(low, high, proxy->m_aabbMin, proxy->m_aabbMax) ||
             !seg.meets({toGlm(proxy->m_aabbMin), toGlm(proxy->m_aabbMax)}, cb.m_closestHitFraction))
             continue;
-        meetBody(*b, fromT, toT, cb);
+        meetBody(*b, cb);
     }
 }
 
@@ -221,7 +221,7 @@ std::optional<RayHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float m
     if (memo.revision == w.revision && std::memcmp(&memo.key, &key, sizeof(key)) == 0) return memo.hit;
     memo.key = key;
     memo.revision = w.revision;
-    memo.hit = w.nearestHit(origin, direction / len, reach, ignoreBody, nullptr);
+    w.nearestHit(origin, direction / len, reach, ignoreBody, nullptr, memo.hit);
     return memo.hit;
 }
 
@@ -262,7 +262,7 @@ void PhysicsWorld::raycasts(std::span<const RayStart> rays, Vec3 direction, Body
     if (batch.rays.empty()) return;
     if (batch.rays.size() == 1) { // nothing to share: only the store of repeats is passed by
         const Impl::BatchRay& r = batch.rays.front();
-        hits[r.index] = w.nearestHit(rays[r.index].origin, dir, r.reach, ignoreBody, nullptr);
+        w.nearestHit(rays[r.index].origin, dir, r.reach, ignoreBody, nullptr, hits[r.index]);
         return;
     }
     // The grounds' own axes, the same numbers each ray would work out for itself.
@@ -282,20 +282,22 @@ void PhysicsWorld::raycasts(std::span<const RayStart> rays, Vec3 direction, Body
     // then takes its own from them.
     Impl::RayScope scope{batch.gridToLocal.data(), &batch.bodies, nullptr, {}};
     w.refreshRayPieces();
-    if (!w.rayPieces.empty()) {
+    if (!w.rayPieces.empty() && w.rayPieces.hasCells()) {
         const BoxTree::Cells cells = w.rayPieces.cellsUnder(low.x, low.z, high.x, high.z);
         if (cells.i1 - cells.i0 < kBatchCells && cells.j1 - cells.j0 < kBatchCells) {
-            w.rayPieces.itemsIn(cells, batch.pieces);
+            // Only the pieces whose boxes reach into the box round the rays: each ray would pass
+            // the others over after a test of their boxes.
+            w.rayPieces.itemsNear(cells, {toGlm(around0), toGlm(around1)}, batch.pieces);
             scope.pieces = &batch.pieces;
             scope.pieceCells = cells;
         }
     }
     for (const Impl::BatchRay& r : batch.rays)
-        hits[r.index] = w.nearestHit(rays[r.index].origin, dir, r.reach, ignoreBody, &scope);
+        w.nearestHit(rays[r.index].origin, dir, r.reach, ignoreBody, &scope, hits[r.index]);
 }
 
-std::optional<RayHit> PhysicsWorld::Impl::nearestHit(Vec3 origin, Vec3 dir, float reach, BodyId ignoreBody,
-                                                     const RayScope* scope) const {
+void PhysicsWorld::Impl::nearestHit(Vec3 origin, Vec3 dir, float reach, BodyId ignoreBody, const RayScope* scope,
+                                    std::optional<RayHit>& hit) const {
     const Impl& w = *this;
     const btVector3 from = toBt(origin), to = toBt(origin + dir * reach);
     RayCollector cb(from, to);
@@ -305,22 +307,30 @@ std::optional<RayHit> PhysicsWorld::Impl::nearestHit(Vec3 origin, Vec3 dir, floa
         else cb.meetGrid(c, c.object->getWorldTransform().inverse());
     }
 
-    const btTransform fromT = poseAt(from), toT = poseAt(to);
-    w.refreshRayPieces();
-    const Segment seg(origin, toGlm(to - from));
-    const auto meetPiece = [&](int i) {
-        const ColliderRec* c = w.rayPieceList[std::size_t(i)];
-        btCollisionObject* o = c->object.get();
-        if (!c->rayTriangles.empty()) cb.meetSmallMesh(*c);
-        else btCollisionWorld::rayTestSingle(fromT, toT, o, o->getCollisionShape(), o->getWorldTransform(), cb);
-        return float(cb.m_closestHitFraction);
-    };
-    if (!scope || !scope->pieces ||
-        !w.rayPieces.segmentAmong(*scope->pieces, scope->pieceCells, seg, cb.m_closestHitFraction, meetPiece))
-        w.rayPieces.segment(seg, cb.m_closestHitFraction, meetPiece);
-    meetBodies(scope ? *scope->bodies : w.bodyList, ignoreBody, seg, fromT, toT, cb);
-    if (!cb.hasHit()) return std::nullopt;
-    return hitFrom(cb.m_collisionObject, cb.part, cb.m_hitPointWorld, cb.m_hitNormalWorld, cb.m_closestHitFraction, reach);
+    if (!scope) w.refreshRayPieces(); // a batch brings them up to date before its rays
+    // A piece met lies in the cells gathered round a batch and reaches into the box round its
+    // rays: with none such, the walk would try only pieces the ray passes by, which change nothing.
+    const bool pieces = !scope || !scope->pieces || !scope->pieces->empty();
+    const std::vector<BodyRec*>& bodies = scope ? *scope->bodies : w.bodyList;
+    if (pieces || !bodies.empty()) { // a spring's ray over open ground has met all it can
+        const Segment seg(origin, toGlm(to - from));
+        const auto meetPiece = [&](int i) {
+            const ColliderRec* c = w.rayPieceList[std::size_t(i)];
+            btCollisionObject* o = c->object.get();
+            if (!c->rayTriangles.empty()) cb.meetSmallMesh(*c);
+            else btCollisionWorld::rayTestSingle(poseAt(from), poseAt(to), o, o->getCollisionShape(), o->getWorldTransform(), cb);
+            return float(cb.m_closestHitFraction);
+        };
+        if (pieces && (!scope || !scope->pieces ||
+                       !w.rayPieces.segmentAmong(*scope->pieces, scope->pieceCells, seg, cb.m_closestHitFraction, meetPiece)))
+            w.rayPieces.segment(seg, cb.m_closestHitFraction, meetPiece);
+        meetBodies(bodies, ignoreBody, seg, cb);
+    }
+    if (!cb.hasHit()) {
+        hit.reset();
+        return;
+    }
+    hit = hitFrom(cb.m_collisionObject, cb.part, cb.m_hitPointWorld, cb.m_hitNormalWorld, cb.m_closestHitFraction, reach);
 }
 
 // --- for looks (physics_world_sight.cpp) --------------------------------------------------
@@ -329,8 +339,7 @@ bool PhysicsWorld::Impl::nearestBodyPart(const btVector3& from, const btVector3&
                                          BodyPartHit& out, BodyId skip) const {
     RayCollector cb(from, to);
     cb.m_closestHitFraction = limit;
-    const btTransform fromT = poseAt(from), toT = poseAt(to);
-    meetBodies(bodyList, skip, Segment(toGlm(from), toGlm(to - from)), fromT, toT, cb);
+    meetBodies(bodyList, skip, Segment(toGlm(from), toGlm(to - from)), cb);
     if (!cb.hasHit()) return false;
     out.fraction = cb.m_closestHitFraction;
     out.body = bodyOf(cb.m_collisionObject)->id;
@@ -347,8 +356,7 @@ bool PhysicsWorld::Impl::bodyMeets(BodyId body, const btVector3& from, const btV
         return false;
     RayCollector cb(from, to);
     cb.m_closestHitFraction = limit;
-    const btTransform fromT = poseAt(from), toT = poseAt(to);
-    meetBody(*b, fromT, toT, cb);
+    meetBody(*b, cb);
     return cb.hasHit();
 }
 

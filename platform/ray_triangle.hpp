@@ -26,9 +26,10 @@ inline TrianglePlane planeOf(const Vec3& v0, const Vec3& v1, const Vec3& v2)
 }
 
 // Records the hit in `best` when the segment meets the triangle (whose plane is given), from
-// either side, nearer than best.fraction.
-inline bool segmentMeetsTriangle(const Vec3& v0, const Vec3& v1, const Vec3& v2, const TrianglePlane& plane, Vec3 from,
-                                 Vec3 to, int triangle, TriangleHit& best)
+// either side, nearer than best.fraction. Always inlined: rays try it in their innermost loops.
+[[gnu::always_inline]] inline bool segmentMeetsTriangle(const Vec3& v0, const Vec3& v1, const Vec3& v2,
+                                                        const TrianglePlane& plane, Vec3 from, Vec3 to, int triangle,
+                                                        TriangleHit& best)
 {
     const Vec3& n = plane.normal;
     const float dist = plane.offset;

@@ -118,11 +118,14 @@ TEST(BoxTree, ShortSegmentsGatheredTogetherMeetWhatEachMeetsAlone)
                 high = glm::max(high, glm::max(from, from + down));
             }
             const BoxTree::Cells cells = tree.cellsUnder(low.x, low.z, high.x, high.z);
-            std::vector<int> items;
+            std::vector<int> items, near;
             tree.itemsIn(cells, items);
+            // Only those reaching into the box round the four, a hair wider, as the springs gather them.
+            const Vec3 pad = Vec3(1e-2f) + 1e-5f * glm::max(glm::abs(low), glm::abs(high));
+            tree.itemsNear(cells, {low - pad, high + pad}, near);
             for (const Segment& seg : ends) {
                 // A hit in every third box handed over, halfway into it: later boxes beyond it drop out.
-                const auto run = [&](bool gathered) {
+                const auto run = [&](bool gathered, const std::vector<int>& from = {}) {
                     std::vector<int> seen;
                     float limit = k % 2 ? 1.f : 0.7f;
                     const auto visit = [&](int item) {
@@ -131,11 +134,13 @@ TEST(BoxTree, ShortSegmentsGatheredTogetherMeetWhatEachMeetsAlone)
                         if (item % 3 == 0 && seg.enters(boxes[std::size_t(item)], limit, enter)) limit = std::max(enter, 0.5f * limit);
                         return limit;
                     };
-                    const bool took = gathered ? tree.segmentAmong(items, cells, seg, limit, visit) : true;
+                    const bool took = gathered ? tree.segmentAmong(from, cells, seg, limit, visit) : true;
                     if (!gathered) tree.segment(seg, limit, visit);
                     return std::make_pair(took, seen);
                 };
-                const auto [took, seen] = run(true);
+                const auto [took, seen] = run(true, items);
+                // The boxes left out of the near ones are boxes no segment meets: the same visits.
+                EXPECT_EQ(run(true, near), std::make_pair(took, seen)) << "boxes " << count << " case " << k;
                 if (!took) {
                     EXPECT_TRUE(seen.empty()) << "boxes " << count << " case " << k;
                     ++apart;
