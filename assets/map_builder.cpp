@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <iostream>
+#include <optional>
 #include <random>
 #include <utility>
 
@@ -164,7 +166,8 @@ float hash01(int x, int y, unsigned seed)
 // A faceted rock: a coarse sphere with its corners pushed in and out, every face flat-shaded.
 Mesh rockMesh(unsigned seed)
 {
-    const Mesh round = Mesh::sphere(0.5f, 9, 6);
+    // Every rock starts from the same coarse sphere, made once.
+    static const Mesh round = Mesh::sphere(0.5f, 9, 6);
     std::vector<Vec3> corners = round.positions;
     for (Vec3& p : corners) {
         // Corners that coincide (the sphere's seam and poles) move together, so the rock stays closed.
@@ -344,7 +347,67 @@ std::shared_ptr<engine::Texture> keptPicture(engine::BuildCache& cache, const ch
     return made;
 }
 
+// The ground mesh's bytes: its four counts and its version, then the arrays as they lie.
+engine::BuildCache::Bytes groundMeshBytes(const Mesh& m)
+{
+    const uint64_t head[5] = {m.positions.size(), m.normals.size(), m.uvs.size(), m.indices.size(), m.version};
+    engine::BuildCache::Bytes out;
+    const auto put = [&out](const void* p, size_t n) {
+        const auto* b = static_cast<const uint8_t*>(p);
+        out.insert(out.end(), b, b + n);
+    };
+    put(head, sizeof head);
+    put(m.positions.data(), m.positions.size() * sizeof(Vec3));
+    put(m.normals.data(), m.normals.size() * sizeof(Vec3));
+    put(m.uvs.data(), m.uvs.size() * sizeof(Vec2));
+    put(m.indices.data(), m.indices.size() * sizeof(uint32_t));
+    return out;
+}
+
+// The ground mesh in kept bytes, or nothing when they are not a ground of the usual size with
+// every corner in range.
+std::optional<Mesh> groundMeshOf(const engine::BuildCache::Bytes& bytes)
+{
+    constexpr uint64_t corners = uint64_t(MapBuilder::kGroundCells + 1) * (MapBuilder::kGroundCells + 1);
+    constexpr uint64_t indices = uint64_t(MapBuilder::kGroundCells) * MapBuilder::kGroundCells * 6;
+    uint64_t head[5];
+    if (bytes.size() < sizeof head) return std::nullopt;
+    std::memcpy(head, bytes.data(), sizeof head);
+    if (head[0] != corners || head[1] != corners || head[2] != corners || head[3] != indices) return std::nullopt;
+    if (bytes.size() != sizeof head + corners * (2 * sizeof(Vec3) + sizeof(Vec2)) + indices * sizeof(uint32_t))
+        return std::nullopt;
+    Mesh m;
+    m.positions.resize(corners);
+    m.normals.resize(corners);
+    m.uvs.resize(corners);
+    m.indices.resize(indices);
+    const uint8_t* at = bytes.data() + sizeof head;
+    const auto take = [&at](void* p, size_t n) {
+        std::memcpy(p, at, n);
+        at += n;
+    };
+    take(m.positions.data(), corners * sizeof(Vec3));
+    take(m.normals.data(), corners * sizeof(Vec3));
+    take(m.uvs.data(), corners * sizeof(Vec2));
+    take(m.indices.data(), indices * sizeof(uint32_t));
+    for (uint32_t i : m.indices)
+        if (i >= corners) return std::nullopt;
+    m.version = head[4];
+    return m;
+}
+
 } // namespace
+
+Mesh MapBuilder::groundMesh(const MapPlan& map, engine::BuildCache& cache)
+{
+    // The ground is made from the very data its picture is made from.
+    const uint64_t key = engine::Hasher().text("groundmesh").value(groundPictureKey(map)).value(kGroundCells).digest();
+    if (const auto kept = cache.find("groundmesh", key))
+        if (auto m = groundMeshOf(*kept)) return std::move(*m);
+    Mesh made = groundMesh(map);
+    cache.store("groundmesh", key, groundMeshBytes(made));
+    return made;
+}
 
 std::shared_ptr<engine::Texture> MapBuilder::texture(std::string_view path, engine::BuildCache& cache)
 {
@@ -374,7 +437,8 @@ constexpr float kWallThickness = 4, kWallHeight = 9, kWallTop = kWallHeight - 1;
 
 class Assembler {
 public:
-    Assembler(GameObject& root, const MapPlan& map, engine::Resources& res) : m_root(root), m_map(map), m_res(res)
+    Assembler(GameObject& root, const MapPlan& map, engine::Resources& res, engine::BuildCache* cache)
+        : m_root(root), m_map(map), m_res(res), m_cache(cache)
     {
         m_rockTexture = res.texture("maps/rock");
     }
@@ -551,7 +615,7 @@ public:
     void groundAndBases()
     {
         GameObject* g = object("ground", {0, 0, 0});
-        auto mesh = shared(MapBuilder::groundMesh(m_map));
+        auto mesh = shared(m_cache ? MapBuilder::groundMesh(m_map, *m_cache) : MapBuilder::groundMesh(m_map));
         dress(*g, mesh, Color{1, 1, 1, 1}, true, {1, 1}, m_res.texture("maps/" + m_map.name + "/ground"));
         // A plate at each base, striped in its team's colour, so a player sees where home is.
         for (int team : {1, 2}) {
@@ -581,18 +645,19 @@ private:
     GameObject& m_root;
     const MapPlan& m_map;
     engine::Resources& m_res;
+    engine::BuildCache* m_cache;
     std::shared_ptr<engine::Texture> m_rockTexture;
 };
 
 } // namespace
 
-bool MapBuilder::build(std::string_view path, GameObject* root)
+bool MapBuilder::build(std::string_view path, GameObject* root, engine::BuildCache* cache)
 {
     if (!path.starts_with("maps/")) return false;
     const MapPlan* map = plan(path);
     if (!map) return false;
     if (!root) return true;
-    Assembler a(*root, *map, engine::resources());
+    Assembler a(*root, *map, engine::resources(), cache);
     a.groundAndBases();
     a.bounds();
     const auto pieces = allPieces(*map);
@@ -603,6 +668,6 @@ bool MapBuilder::build(std::string_view path, GameObject* root)
 
 void MapBuilder::registerWith(engine::Resources& resources, engine::BuildCache& cache)
 {
-    resources.addPrefabBuilder([](std::string_view path, GameObject* root) { return build(path, root); });
+    resources.addPrefabBuilder([&cache](std::string_view path, GameObject* root) { return build(path, root, &cache); });
     resources.addTextureProvider([&cache](std::string_view path) { return texture(path, cache); });
 }

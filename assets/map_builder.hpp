@@ -73,8 +73,12 @@ public:
     static float groundHeight(const MapPlan& map, float x, float z);
     // The ground triangles in world axes (what the ground collider holds).
     static engine::Mesh groundMesh(const MapPlan& map);
-    // The prefab builder: fills root with the map; false for a path that is no map.
-    static bool build(std::string_view path, engine::GameObject* root);
+    // The same, kept in the cache by the data it is made from: its heights are most of the
+    // map's making at every load.
+    static engine::Mesh groundMesh(const MapPlan& map, engine::BuildCache& cache);
+    // The prefab builder: fills root with the map; false for a path that is no map. With a
+    // cache, the ground mesh is kept there.
+    static bool build(std::string_view path, engine::GameObject* root, engine::BuildCache* cache = nullptr);
     // The maps' generated pictures ("maps/mars/ground", "maps/ceres/ground", "maps/rock");
     // nullptr for any other path.
     static std::shared_ptr<engine::Texture> texture(std::string_view path);

@@ -80,6 +80,7 @@ Engine::Engine(Options options)
     m_physics = std::make_unique<PhysicsBridge>();
     m_paths = std::make_unique<PathFinder>();
     m_buildCache = std::make_unique<BuildCache>(BuildCache::defaultDir());
+    m_physics->world().keepTreesIn(m_buildCache.get());
     m_input->setScreenSize(m_width, m_height);
 }
 

@@ -1,6 +1,8 @@
 #include "platform/gui.hpp"
 
+#include "platform/build_cache.hpp"
 #include "platform/font.hpp"
+#include "platform/kept_fonts.hpp"
 #include "platform/texture.hpp"
 
 #include <imgui.h>
@@ -12,6 +14,7 @@
 #include <future>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <system_error>
 
@@ -125,7 +128,45 @@ struct BakedFonts {
     std::string log;
 };
 
-// Bakes every size of the face into the atlas. It touches nothing but the atlas, so it may run on
+// How a size is baked: small sizes get twice the samples across.
+ImFontConfig bakingOf(int size) {
+    ImFontConfig cfg;
+    cfg.SizePixels = static_cast<float>(size);
+    cfg.OversampleH = size <= 32 ? 2 : 1;
+    cfg.OversampleV = 1;
+    cfg.PixelSnapH = false;
+    return cfg;
+}
+
+// Everything besides the face that decides the baked atlas, for the kept atlas's key.
+uint64_t bakingSettings(int atlasWidth) {
+    Hasher h;
+    h.value(atlasWidth);
+    for (int size : kBakedSizes) {
+        const ImFontConfig cfg = bakingOf(size);
+        h.value(size).value(cfg.OversampleH).value(cfg.OversampleV).value(int(cfg.PixelSnapH)).value(cfg.SizePixels);
+    }
+    for (const ImWchar* r = kGlyphRanges; *r; ++r) h.value(int(*r));
+    return h.digest();
+}
+
+// The atlas as a launch before baked it from the same face with the same settings, read back
+// from the cache folder; false when there is none that reads soundly (then it is baked).
+bool readKeptFonts(BuildCache& cache, uint64_t key, ImFontAtlas& fonts, BakedFonts& out, std::ostream& log) {
+    const auto bytes = cache.find(kept_fonts::kKind, key);
+    if (!bytes) return false;
+    std::vector<std::uint8_t> coverage;
+    int w = 0, h = 0;
+    if (!kept_fonts::read(*bytes, static_cast<int>(std::size(kBakedSizes)), fonts, out.fonts, w, h, coverage)) return false;
+    out.atlas = Texture::fromCoverage(w, h, coverage, log);
+    if (out.atlas) return true;
+    fonts.Clear();
+    out.fonts.clear();
+    return false;
+}
+
+// Bakes every size of the face into the atlas, or reads back the atlas a launch before baked
+// from the same face. It touches nothing but the atlas and a cache of its own, so it may run on
 // a thread of its own while the main thread does no other ImGui work.
 BakedFonts bakeFonts(ImFontAtlas& fonts)
 {
@@ -154,12 +195,21 @@ BakedFonts bakeFonts(ImFontAtlas& fonts)
     }
     if (!usable) log << "gui: cannot read the font '" << path.string() << "', using the built-in bitmap font\n";
 
+    // The cache is this thread's own: the game's is used on the main thread meanwhile.
+    std::optional<BuildCache> cache;
+    uint64_t key = 0;
+    if (usable) {
+        cache.emplace(BuildCache::defaultDir());
+        key = kept_fonts::keyOf(face, bakingSettings(fonts.TexDesiredWidth));
+        if (readKeptFonts(*cache, key, fonts, out, log)) {
+            fonts.SetTexID(textureId(*out.atlas));
+            out.log = log.str();
+            return out;
+        }
+    }
+
     for (int size : kBakedSizes) {
-        ImFontConfig cfg;
-        cfg.SizePixels = static_cast<float>(size);
-        cfg.OversampleH = size <= 32 ? 2 : 1;
-        cfg.OversampleV = 1;
-        cfg.PixelSnapH = false;
+        ImFontConfig cfg = bakingOf(size);
         ImFont* f = nullptr;
         if (usable) {
             cfg.FontDataOwnedByAtlas = false; // the atlas takes a copy of its own
@@ -182,6 +232,8 @@ BakedFonts bakeFonts(ImFontAtlas& fonts)
                                           log);
     fonts.ClearTexData();
     fonts.ClearInputData();
+    if (cache && out.atlas && out.atlas->isCoverage() && out.atlas->width() == w)
+        cache->store(kept_fonts::kKind, key, kept_fonts::bytesOf(fonts, out.fonts, out.atlas->bytes()));
     if (!out.atlas) {
         log << "gui: the font atlas could not be built; text will not show\n";
         out.atlas = Texture::solid({1, 1, 1, 1});

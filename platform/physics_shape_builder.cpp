@@ -7,13 +7,15 @@
 #include <vector>
 
 #include "platform/ground_grid.hpp"
+#include "platform/kept_tree.hpp"
 
 namespace engine {
 
 BuiltShape::BuiltShape() = default;
 BuiltShape::~BuiltShape() {
-    // The mesh shape refers to the triangle store, so it must go first.
+    // The mesh shape refers to the triangle store and its tree, so it must go first.
     shape.reset();
+    tree.reset();
     triangles.reset();
 }
 BuiltShape::BuiltShape(BuiltShape&&) noexcept = default;
@@ -23,6 +25,17 @@ namespace {
 
 constexpr float kMinSize = 0.01f;
 constexpr float kHullMargin = 0.01f;
+// Below this many triangles a tree builds about as fast as its kept bytes are found and read.
+constexpr int kKeptTreeTriangles = 48;
+
+// A mesh shape's tree: with no slot the shape builds its own as ever; with one, it takes the tree
+// in the slot, or builds one into it over its own bounds (the same tree) so that it can be kept.
+using TreeSlot = std::unique_ptr<KeptTree>;
+void takeTree(btBvhTriangleMeshShape& shape, TreeSlot* slot) {
+    if (!slot) return;
+    if (!*slot) *slot = KeptTree::builtFor(shape);
+    shape.setOptimizedBvh(slot->get());
+}
 
 bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
@@ -48,7 +61,10 @@ std::unique_ptr<btCollisionShape> hullOf(const std::vector<Vec3>& points) {
 // (rays of Bullet's, sweeps) still uses the tree.
 class GridGroundShape : public btBvhTriangleMeshShape {
 public:
-    GridGroundShape(btStridingMeshInterface* mesh, const GroundGrid& grid) : btBvhTriangleMeshShape(mesh, true, true), m_grid(grid) {}
+    GridGroundShape(btStridingMeshInterface* mesh, const GroundGrid& grid, TreeSlot* tree)
+        : btBvhTriangleMeshShape(mesh, true, tree == nullptr), m_grid(grid) {
+        takeTree(*this, tree);
+    }
 
     void processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin, const btVector3& aabbMax) const override {
         const Vec3 low(aabbMin.x(), aabbMin.y(), aabbMin.z()), high(aabbMax.x(), aabbMax.y(), aabbMax.z());
@@ -79,7 +95,10 @@ class SmallMeshShape : public btBvhTriangleMeshShape {
 public:
     static constexpr int kMaxTriangles = 256;
 
-    explicit SmallMeshShape(btStridingMeshInterface* mesh) : btBvhTriangleMeshShape(mesh, true, true) { m_ready = listLeaves(); }
+    SmallMeshShape(btStridingMeshInterface* mesh, TreeSlot* tree) : btBvhTriangleMeshShape(mesh, true, tree == nullptr) {
+        takeTree(*this, tree);
+        m_ready = listLeaves();
+    }
 
     void processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin, const btVector3& aabbMax) const override {
         if (!m_ready) return btBvhTriangleMeshShape::processAllTriangles(callback, aabbMin, aabbMax);
@@ -172,6 +191,14 @@ private:
     bool m_ready = false;
 };
 
+// A plain mesh shape, with its tree from a slot or its own.
+class TreeMeshShape : public btBvhTriangleMeshShape {
+public:
+    TreeMeshShape(btStridingMeshInterface* mesh, TreeSlot* tree) : btBvhTriangleMeshShape(mesh, true, tree == nullptr) {
+        takeTree(*this, tree);
+    }
+};
+
 } // namespace
 
 const GroundGrid* PhysicsShapeBuilder::gridOf(const btCollisionShape& shape) {
@@ -179,7 +206,8 @@ const GroundGrid* PhysicsShapeBuilder::gridOf(const btCollisionShape& shape) {
     return g ? &g->grid() : nullptr;
 }
 
-BuiltShape PhysicsShapeBuilder::build(const ShapeDesc& desc, bool onMovingBody, std::string& problem, const GroundGrid* grid) {
+BuiltShape PhysicsShapeBuilder::build(const ShapeDesc& desc, bool onMovingBody, std::string& problem, const GroundGrid* grid,
+                                      BuildCache* trees) {
     BuiltShape out;
     switch (desc.kind) {
     case ShapeDesc::Kind::Box: {
@@ -240,10 +268,29 @@ BuiltShape PhysicsShapeBuilder::build(const ShapeDesc& desc, bool onMovingBody, 
             out.shape = hullOf(pts);
             return out;
         }
+        // A kept tree comes with the bounds the shape had when it was built, so the shape takes
+        // them as they were instead of walking its triangles for them.
+        const bool keep = trees && kept >= kKeptTreeTriangles;
+        uint64_t key = 0;
+        TreeSlot tree;
+        if (keep) {
+            key = KeptTree::keyOf(*tris);
+            if (const auto bytes = trees->find(KeptTree::kKind, key)) tree = KeptTree::read(*bytes, kept);
+            if (tree) tris->setPremadeAabb(tree->meshMin(), tree->meshMax());
+        }
+        const bool fresh = keep && !tree;
+        TreeSlot* slot = keep ? &tree : nullptr;
+        std::unique_ptr<btBvhTriangleMeshShape> mesh;
         // A grid's triangle indices are the mesh's own only while no triangle was dropped.
-        if (grid && kept * 3 == static_cast<int>(idx.size())) out.shape = std::make_unique<GridGroundShape>(tris.get(), *grid);
-        else if (kept <= SmallMeshShape::kMaxTriangles) out.shape = std::make_unique<SmallMeshShape>(tris.get());
-        else out.shape = std::make_unique<btBvhTriangleMeshShape>(tris.get(), true, true);
+        if (grid && kept * 3 == static_cast<int>(idx.size())) mesh = std::make_unique<GridGroundShape>(tris.get(), *grid, slot);
+        else if (kept <= SmallMeshShape::kMaxTriangles) mesh = std::make_unique<SmallMeshShape>(tris.get(), slot);
+        else mesh = std::make_unique<TreeMeshShape>(tris.get(), slot);
+        if (fresh) {
+            auto bytes = tree->bytes(*mesh, kept);
+            if (!bytes.empty()) trees->store(KeptTree::kKind, key, std::move(bytes));
+        }
+        out.tree = std::move(tree);
+        out.shape = std::move(mesh);
         out.triangles = std::move(tris);
         return out;
     }

@@ -353,6 +353,8 @@ std::uint64_t PhysicsWorld::bodyTag(BodyId id) const {
 // ---------------------------------------------------------------------------------------------
 // 2. colliders
 // ---------------------------------------------------------------------------------------------
+void PhysicsWorld::keepTreesIn(BuildCache* trees) { m_impl->trees = trees; }
+
 ColliderId PhysicsWorld::addCollider(BodyId bodyId, const ShapeDesc& shape, const Pose& localPose, bool isTrigger,
                                      float dynamicFriction, std::uint64_t userTag) {
     m_impl->moved();
@@ -373,7 +375,7 @@ ColliderId PhysicsWorld::addCollider(BodyId bodyId, const ShapeDesc& shape, cons
     // A standing ground laid out as a grid: rays and contacts meet it through the grid.
     if (!b && !isTrigger && shape.kind == ShapeDesc::Kind::Mesh) c.grid = GroundGrid::of(shape.points, shape.indices);
     std::string problem;
-    BuiltShape built = PhysicsShapeBuilder::build(shape, b != nullptr, problem, c.grid ? &*c.grid : nullptr);
+    BuiltShape built = PhysicsShapeBuilder::build(shape, b != nullptr, problem, c.grid ? &*c.grid : nullptr, w.trees);
     if (!problem.empty()) w.warn("addCollider: " + problem);
     if (!built.shape) return kNoCollider;
     if (!built.triangles) c.grid.reset();

@@ -16,12 +16,18 @@
 
 namespace engine {
 
+class BuildCache;
+
 class PhysicsWorld {
 public:
     PhysicsWorld();
     ~PhysicsWorld();
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    // Standing meshes read their triangle trees from `trees` and keep new ones there, so a map
+    // loaded again (in this launch or the next) does not build them again. Null: always built.
+    void keepTreesIn(BuildCache* trees);
 
     // --- bodies ---------------------------------------------------------------------------
 

@@ -174,6 +174,7 @@ struct PhysicsWorld::Impl {
         if (id < bodyById.size()) bodyById[id] = nullptr;
     }
     std::map<ColliderId, std::unique_ptr<physics_detail::ColliderRec>> colliders;
+    BuildCache* trees = nullptr; // where standing meshes' trees are kept, if anywhere
     std::vector<physics_detail::ColliderRec*> grids; // the colliders with a ground grid
     std::vector<physics_detail::ColliderRec*> triggers; // every trigger, in the order of their ids
     // The map's other solid pieces for rays, made again when one comes, goes or moves.

@@ -51,8 +51,12 @@ std::shared_ptr<Texture> Texture::fromRgba(int width, int height, std::span<cons
             << "\n";
         return nullptr;
     }
-    auto tex = std::make_shared<Texture>(width, height);
-    std::copy(bytes.begin(), bytes.end(), tex->m_pixels.begin());
+    // Made small and given the pixels at once: clearing and filling a big picture first only to
+    // overwrite it costs as much as the copy.
+    auto tex = std::make_shared<Texture>(1, 1);
+    tex->m_width = width;
+    tex->m_height = height;
+    tex->m_pixels.assign(bytes.begin(), bytes.end());
     ++tex->m_version;
     return tex;
 }
