@@ -18,6 +18,7 @@
 #include "platform/mesh.hpp"
 #include "platform/physics_shape_builder.hpp"
 #include "platform/physics_world.hpp"
+#include "tests/support/file_damage.hpp"
 #include "tests/support/temp_dir.hpp"
 
 using namespace engine;
@@ -158,15 +159,7 @@ TEST(KeptTrees, AWorldOnReadTreesPlaysBitForBitAsOneThatBuiltThem) {
 TEST(KeptTrees, CutOrOverwrittenFilesAreBuiltAgainAndWrittenAnew) {
     const auto pieces = mapPieces(0.8f);
     const auto built = play(nullptr, pieces);
-    const std::vector<std::pair<const char*, std::function<void(const std::filesystem::path&)>>> damages = {
-        {"cut in half", [](const std::filesystem::path& f) { std::filesystem::resize_file(f, std::filesystem::file_size(f) / 2); }},
-        {"overwritten in the middle", [](const std::filesystem::path& f) {
-             std::fstream io(f, std::ios::in | std::ios::out | std::ios::binary);
-             io.seekp(std::streamoff(std::filesystem::file_size(f) / 2));
-             io.write("\x5a\xa5\x5a\xa5\x5a\xa5\x5a\xa5", 8);
-         }},
-        {"emptied", [](const std::filesystem::path& f) { std::filesystem::resize_file(f, 0); }},
-    };
+    const auto damages = test_support::fileDamages();
     for (const auto& [what, damage] : damages) {
         test_support::TempDir tmp;
         {
