@@ -14,8 +14,8 @@
 bool ai::wayBlocked(const engine::Rigidbody& body, bool hover)
 {
     const engine::GameObject& o = body.gameObject();
-    if (hover) return body.sweepTest(o.forward(), 0.5f).has_value();
-    return body.sweepTest(o.forward(), 0.2f) || body.sweepTest(o.right(), 1.0f) || body.sweepTest(-o.right(), 1.0f);
+    if (hover) return body.sweepHits(o.forward(), 0.5f);
+    return body.sweepHits(o.forward(), 0.2f) || body.sweepHits(o.right(), 1.0f) || body.sweepHits(-o.right(), 1.0f);
 }
 
 ai_movement::ai_movement()

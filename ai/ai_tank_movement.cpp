@@ -66,6 +66,5 @@ void AI_tank_movement::letscheckThisGuy()
 {
     auto* rb = body();
     if (!rb) return;
-    const auto hit = rb->sweepTest(gameObject().forward(), 0.2f);
-    if (hit && hit->object && hit->object->compareTag("BOT")) setFinalDestination();
+    if (rb->sweepMeetsTag(gameObject().forward(), 0.2f, "BOT")) setFinalDestination();
 }

@@ -271,6 +271,28 @@ std::optional<RaycastHit> PhysicsBridge::sweep(const Rigidbody& rb, Vec3 directi
     return toHit(hit->point, hit->normal, hit->distance, hit->collider);
 }
 
+bool PhysicsBridge::sweepMeetsTag(const Rigidbody& rb, Vec3 direction, float distance, std::string_view tag) const
+{
+    if (!rb.id() || glm::length(direction) < 1e-9f) return false;
+    // What a hit on each would report: a body's object, or a standing collider's.
+    const auto tagged = [&](BodyId body, ColliderId collider) {
+        if (body) {
+            const Rigidbody* other = this->body(body);
+            return other && other->gameObject().compareTag(tag);
+        }
+        Collider* c = this->collider(collider);
+        return c && reportObject(*c).compareTag(tag);
+    };
+    if (!m_world.sweepMayMeet(rb.id(), glm::normalize(direction), distance, tagged)) return false;
+    const auto hit = sweep(rb, direction, distance);
+    return hit && hit->object && hit->object->compareTag(tag);
+}
+
+bool PhysicsBridge::sweepHits(const Rigidbody& rb, Vec3 direction, float distance) const
+{
+    return rb.id() && glm::length(direction) >= 1e-9f && m_world.sweepHits(rb.id(), glm::normalize(direction), distance);
+}
+
 void PhysicsBridge::staticTriangles(std::vector<Vec3>& vertices, std::vector<uint32_t>& indices,
                                     std::vector<const GameObject*>* owners) const
 {

@@ -2,6 +2,7 @@
 // Joins the physics world to the scene: bodies and colliders come and go with their
 // components, poses are synced both ways around each step, and trigger and contact
 // reports reach the components of the objects involved.
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -32,6 +33,11 @@ public:
 
     std::optional<RaycastHit> raycast(Vec3 origin, Vec3 direction, float maxDistance) const;
     std::optional<RaycastHit> sweep(const Rigidbody& rb, Vec3 direction, float distance) const;
+    // Whether the object sweep()'s hit reports carries the tag; only a sweep that may meet such an
+    // object is made in full.
+    bool sweepMeetsTag(const Rigidbody& rb, Vec3 direction, float distance, std::string_view tag) const;
+    // Whether sweep() would report a hit, for less than the sweep.
+    bool sweepHits(const Rigidbody& rb, Vec3 direction, float distance) const;
     // The raycast's nearest hit as a gun's look judges it (PhysicsWorld::look), `target` and `own`
     // being the objects the hit would report.
     Sight look(Vec3 origin, Vec3 direction, float maxDistance, const GameObject& target, const GameObject* own,

@@ -215,6 +215,16 @@ std::optional<RaycastHit> Rigidbody::sweepTest(Vec3 direction, float distance) c
     return physics(*this).sweep(*this, direction, distance);
 }
 
+bool Rigidbody::sweepMeetsTag(Vec3 direction, float distance, std::string_view tag) const
+{
+    return physics(*this).sweepMeetsTag(*this, direction, distance, tag);
+}
+
+bool Rigidbody::sweepHits(Vec3 direction, float distance) const
+{
+    return physics(*this).sweepHits(*this, direction, distance);
+}
+
 std::optional<RaycastHit> raycast(Vec3 origin, Vec3 direction, float maxDistance)
 {
     return Engine::current().physics().raycast(origin, direction, maxDistance);

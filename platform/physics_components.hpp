@@ -5,6 +5,7 @@
 // its body, and each physics step writes the bodies' poses back to their objects.
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "platform/component.hpp"
@@ -151,6 +152,10 @@ public:
     void setMass(float m);
     // Sweeps this body's shape along a direction; the first thing it would hit.
     std::optional<RaycastHit> sweepTest(Vec3 direction, float distance) const;
+    // Whether the object sweepTest's hit reports carries the tag, for less than the sweep.
+    bool sweepMeetsTag(Vec3 direction, float distance, std::string_view tag) const;
+    // Whether sweepTest would hit anything, for less than the sweep.
+    bool sweepHits(Vec3 direction, float distance) const;
     BodyId id() const { return m_id; }
     // Being switched off or destroyed: its colliders no longer join it.
     bool leaving() const { return m_leaving; }

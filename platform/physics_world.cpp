@@ -24,11 +24,19 @@ struct SweepCollector : btCollisionWorld::ClosestConvexResultCallback {
     const btCollisionObject* self = nullptr;
     btVector3 direction{0, 0, 0};
     int part = -1;
+    const PhysicsWorld::SweepPick* pick = nullptr; // when set, only what it picks is swept against
+    bool firstWillDo = false; // any hit answers: the first kept ends the sweep
     SweepCollector() : ClosestConvexResultCallback(btVector3(0, 0, 0), btVector3(0, 0, 0)) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         if (o == self || isGhost(o)) return false;
+        if (pick && !picked(o)) return false;
         return ClosestConvexResultCallback::needsCollision(proxy);
+    }
+    bool picked(const btCollisionObject* o) const {
+        if (const BodyRec* b = bodyOf(o)) return (*pick)(b->id, kNoCollider);
+        if (o->getUserIndex() == kKindCollider) return (*pick)(kStaticBody, static_cast<const ColliderRec*>(o->getUserPointer())->id);
+        return false;
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
         const btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
@@ -37,7 +45,11 @@ struct SweepCollector : btCollisionWorld::ClosestConvexResultCallback {
         // is not in the way.
         if (n.dot(direction) > -1e-3f) return m_closestHitFraction;
         part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
+        const btScalar kept = ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
+        if (!firstWillDo) return kept;
+        // Bullet asks nothing more of a sweep whose nearest hit lies at its start.
+        m_closestHitFraction = 0;
+        return 0;
     }
 };
 
@@ -588,35 +600,81 @@ const std::vector<ContactStart>& PhysicsWorld::contactStarts() const { return m_
 // ---------------------------------------------------------------------------------------------
 // 4. sweeps
 // ---------------------------------------------------------------------------------------------
-std::optional<SweepHit> PhysicsWorld::sweep(BodyId id, Vec3 direction, float distance) const {
-    const Impl& w = *m_impl;
+namespace {
+
+// The body a sweep moves and its travel, or none (warned about) for arguments no sweep can take.
+// (The world's private state comes in as W.)
+template <class W> const BodyRec* sweptBody(const W& w, BodyId id, Vec3 direction, float distance, btVector3& travel) {
     const BodyRec* b = w.body(id, "sweep");
-    if (!b) return std::nullopt;
+    if (!b) return nullptr;
     if (!finite(direction) || !std::isfinite(distance)) {
         w.warn("sweep: arguments are not finite");
-        return std::nullopt;
+        return nullptr;
     }
     const float len = glm::length(direction);
     if (len < 1e-9f) {
         w.warn("sweep: direction has no length");
-        return std::nullopt;
+        return nullptr;
     }
-    if (!(distance > 0.f)) return std::nullopt;
-    const btVector3 travel = toBt(direction / len * distance);
-    const btTransform object = w.objectTransform(*b);
-    SweepCollector cb;
-    cb.self = b->rb.get();
+    if (!(distance > 0.f)) return nullptr;
+    travel = toBt(direction / len * distance);
+    return b;
+}
+
+// Casts each convex part of the body along the travel into one collector.
+template <class W> void sweepParts(const W& w, const BodyRec& b, const btVector3& travel, SweepCollector& cb) {
+    const btTransform object = w.objectTransform(b);
+    cb.self = b.rb.get();
     cb.direction = travel.normalized();
-    for (const ColliderRec* c : b->solids) {
+    for (const ColliderRec* c : b.solids) {
         if (!c->built.shape->isConvex()) continue;
         const btTransform from = object * c->local;
         btTransform to = from;
         to.setOrigin(from.getOrigin() + travel);
         w.world.convexSweepTest(static_cast<const btConvexShape*>(c->built.shape.get()), from, to, cb, kSweepSkin);
+        if (cb.firstWillDo && cb.hasHit()) return;
     }
+}
+
+} // namespace
+
+std::optional<SweepHit> PhysicsWorld::sweep(BodyId id, Vec3 direction, float distance) const {
+    const Impl& w = *m_impl;
+    btVector3 travel;
+    const BodyRec* b = sweptBody(w, id, direction, distance, travel);
+    if (!b) return std::nullopt;
+    SweepCollector cb;
+    sweepParts(w, *b, travel, cb);
     if (!cb.hasHit()) return std::nullopt;
     return hitFrom(cb.m_hitCollisionObject, cb.part, cb.m_hitPointWorld, cb.m_hitNormalWorld, cb.m_closestHitFraction,
                    distance);
+}
+
+bool PhysicsWorld::sweepMayMeet(BodyId id, Vec3 direction, float distance, const SweepPick& pick) const {
+    // Bullet works out each part's cast against each object on its own (the nearest hit so far
+    // only decides whether a cast's answer is kept), so a cast sweep() keeps would be kept here
+    // too, where nothing else can come nearer first: no hit here, none of these is sweep()'s.
+    const Impl& w = *m_impl;
+    btVector3 travel;
+    const BodyRec* b = sweptBody(w, id, direction, distance, travel);
+    if (!b) return false;
+    SweepCollector cb;
+    cb.pick = &pick;
+    sweepParts(w, *b, travel, cb);
+    return cb.hasHit();
+}
+
+bool PhysicsWorld::sweepHits(BodyId id, Vec3 direction, float distance) const {
+    // Until a cast's hit is kept, every cast runs as it would in sweep(), so the first hit kept
+    // tells that sweep() keeps one too.
+    const Impl& w = *m_impl;
+    btVector3 travel;
+    const BodyRec* b = sweptBody(w, id, direction, distance, travel);
+    if (!b) return false;
+    SweepCollector cb;
+    cb.firstWillDo = true;
+    sweepParts(w, *b, travel, cb);
+    return cb.hasHit();
 }
 
 int PhysicsWorld::bodyCount() const { return static_cast<int>(m_impl->bodies.size()); }

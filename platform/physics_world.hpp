@@ -7,6 +7,7 @@
 // applies it itself just before Bullet integrates the step (Bullet's own damping stays at 0, since
 // its pow(1 - d, dt) form cannot express high drags in single precision).
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -150,6 +151,13 @@ public:
     // reports the first solid collider it would meet. Something it already touches counts when the
     // sweep heads into it, so a body resting on the ground sees the ground when swept downward.
     std::optional<SweepHit> sweep(BodyId body, Vec3 direction, float distance) const;
+    // Picks what a sweep looks at: a body by its id (collider none), or a standing collider (body none).
+    using SweepPick = std::function<bool(BodyId body, ColliderId collider)>;
+    // Whether sweep() could report one of the things `pick` picks. When false it never does, so
+    // a bot asking whether another bot is in its way need not sweep through the map at all.
+    bool sweepMayMeet(BodyId body, Vec3 direction, float distance, const SweepPick& pick) const;
+    // Whether sweep() would report a hit at all, stopping at the first it finds.
+    bool sweepHits(BodyId body, Vec3 direction, float distance) const;
 
     // Counts for tests and benches.
     int bodyCount() const;

@@ -14,7 +14,7 @@ bool inTheAir(const engine::Rigidbody& body)
 {
     if (const auto* springs = body.gameObject().getComponent<track_suspension>(); springs && springs->ready())
         return springs->grounded() == 0;
-    return !body.sweepTest({0, -1, 0}, kGroundProbe).has_value();
+    return !body.sweepHits({0, -1, 0}, kGroundProbe);
 }
 
 void holdToGround(engine::Rigidbody& body)

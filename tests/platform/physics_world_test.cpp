@@ -363,6 +363,10 @@ TEST_F(PhysicsWorldTest, SweepFindsTheFirstSolidObstacle) {
         SCOPED_TRACE(c.name);
         const auto hit = world.sweep(tank, c.dir, c.distance);
         ASSERT_EQ(hit.has_value(), c.hits);
+        EXPECT_EQ(world.sweepHits(tank, c.dir, c.distance), c.hits);
+        // Only the standing pieces are there to meet; no body is.
+        EXPECT_EQ(world.sweepMayMeet(tank, c.dir, c.distance, [](BodyId b, ColliderId) { return b == kStaticBody; }), c.hits);
+        EXPECT_FALSE(world.sweepMayMeet(tank, c.dir, c.distance, [](BodyId b, ColliderId) { return b != kStaticBody; }));
         if (hit) {
             EXPECT_NEAR(hit->distance, c.expected, 0.03f);
         }
@@ -709,6 +713,8 @@ TEST_F(PhysicsWorldTest, BadInputIsRefusedWithoutHarm) {
     world.setFriction(999, 1.f);
     EXPECT_EQ(world.bodyPose(ghost).position, Vec3(0));
     EXPECT_FALSE(world.sweep(ghost, Vec3(1, 0, 0), 1.f));
+    EXPECT_FALSE(world.sweepHits(ghost, Vec3(1, 0, 0), 1.f));
+    EXPECT_FALSE(world.sweepMayMeet(ghost, Vec3(1, 0, 0), 1.f, [](BodyId, ColliderId) { return true; }));
     EXPECT_EQ(world.addCollider(ghost, ShapeDesc::box(Vec3(1))), kNoCollider);
 
     EXPECT_EQ(world.addCollider(kStaticBody, ShapeDesc::convex({})), kNoCollider);
