@@ -242,6 +242,16 @@ void GameObject::setRotation(Quat q)
     setLocalRotation(m_parent ? glm::inverse(m_parent->rotation()) * q : q);
 }
 
+void GameObject::setPose(Vec3 p, Quat q)
+{
+    // Neither value reads this object's own pose, only the parent's, so writing both before the
+    // one stamp and touch gives what the two setters give.
+    m_localPosition = m_parent ? m_parent->inverseTransformPoint(p) : p;
+    m_localRotation = glm::normalize(m_parent ? glm::inverse(m_parent->rotation()) * q : q);
+    stampLocal();
+    touchPose();
+}
+
 Vec3 GameObject::eulerAngles() const { return quatToEuler(rotation()); }
 void GameObject::setEulerAngles(Vec3 d) { setRotation(eulerToQuat(d)); }
 

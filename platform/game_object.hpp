@@ -68,6 +68,9 @@ public:
     Vec3 lossyScale() const;
     void setPosition(Vec3 p);
     void setRotation(Quat q);
+    // Both at once, as setPosition then setRotation would leave them, for one walk of the
+    // subtree instead of two (the physics writes every body's pose back each step).
+    void setPose(Vec3 p, Quat q);
     Vec3 eulerAngles() const;
     void setEulerAngles(Vec3 degrees);
 

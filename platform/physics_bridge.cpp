@@ -163,8 +163,7 @@ void PhysicsBridge::pullPoses()
         if (rb->isKinematic) continue;
         GameObject& o = rb->gameObject();
         const Pose p = m_world.bodyPose(id);
-        o.setPosition(p.position);
-        o.setRotation(p.rotation);
+        o.setPose(p.position, p.rotation);
         rb->m_syncedPose = o.poseVersion(); // its colliders keep their place on it (see pushPoses)
     }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <glm/gtc/matrix_transform.hpp>
 #include <utility>
@@ -62,6 +63,8 @@ TEST(GameObjectPose, APartSeesEveryChangeAboveItAtItsNextRead)
         {"the barrel tilts", [&] { barrel->setLocalEulerAngles({-10, 0, 0}); }},
         {"the hull drives on", [&] { hull->translate({0, 0, 2}); }},
         {"the turret moves in the world", [&] { turret->setPosition({0, 5, 0}); }},
+        {"the turret is placed and turned at once",
+         [&] { turret->setPose({1, 4, -2}, engine::eulerToQuat({5, 20, 0})); }},
         {"the turret goes to another parent", [&] { turret->setParent(other); }},
         {"the old hull moves (no longer above it)", [&] { hull->setPosition({-50, 0, 0}); }},
         {"the new parent turns", [&] { other->rotate({0, 45, 0}); }},
@@ -73,6 +76,46 @@ TEST(GameObjectPose, APartSeesEveryChangeAboveItAtItsNextRead)
         expectPoseFromLocals(*barrel, what);
         expectPoseFromLocals(*barrel, std::string(what) + ", read again");
     }
+}
+
+// The physics writes each body's pose back in one call; what it leaves must be, bit for bit, what
+// setting the position and then the rotation leaves, under a turned, scaled, moved parent and at
+// the root (a seeded battle's positions are printed in full).
+TEST(GameObjectPose, PlacingAndTurningAtOnceLeavesWhatTheTwoSettersLeave)
+{
+    const Quat turns[] = {engine::eulerToQuat({0, 0, 0}), engine::eulerToQuat({-0.0f, 37, 0}),
+                          engine::eulerToQuat({12.5f, -171, 3}), Quat(0.5f, -0.5f, 0.5f, 0.5f) * 1.0001f};
+    const Vec3 places[] = {{0, 0, 0}, {-0.0f, 0, -0.0f}, {431.25f, 2.125f, -97.3f}, {1e-7f, -3, 1e5f}};
+    for (bool parented : {false, true})
+        for (const Quat& q : turns)
+            for (const Vec3& p : places) {
+                engine::Scene scene;
+                GameObject* a = scene.createObject("a");
+                GameObject* b = scene.createObject("b");
+                if (parented) {
+                    for (GameObject* o : {a, b}) {
+                        GameObject* up = scene.createObject("up");
+                        up->setPosition({5, -1, 12});
+                        up->setRotation(engine::eulerToQuat({10, 65, -4}));
+                        up->setLocalScale({1.5f, 0.75f, 2});
+                        o->setParent(up);
+                    }
+                }
+                GameObject* aChild = scene.createObject("child", a);
+                GameObject* bChild = scene.createObject("child", b);
+                aChild->setLocalPosition({0.3f, 1, -2});
+                bChild->setLocalPosition({0.3f, 1, -2});
+                (void)aChild->position(); // the children's kept world poses must not go stale
+                (void)bChild->position();
+                a->setPosition(p);
+                a->setRotation(q);
+                b->setPose(p, q);
+                const auto same = [](auto x, auto y) { return std::memcmp(&x, &y, sizeof x) == 0; };
+                EXPECT_TRUE(same(a->localPosition(), b->localPosition())) << parented;
+                EXPECT_TRUE(same(a->localRotation(), b->localRotation())) << parented;
+                EXPECT_TRUE(same(aChild->position(), bChild->position())) << parented;
+                EXPECT_TRUE(same(aChild->rotation(), bChild->rotation())) << parented;
+            }
 }
 
 namespace {
