@@ -8,8 +8,9 @@
 #   sh bench/frame_instructions.sh [BUILD_DIR] [SCENE] [OUT_DIR]     # defaults: build TDM_mars /tmp/zolt-frame-SCENE
 #
 # The seed is fixed, so two builds that play the same battle draw the same ten frames: compare
-# their figures as ratios. The rasteriser's figure also holds the font atlas, baked once on a worker
-# thread (about 33 M), the same in every build that bakes the same font.
+# their figures as ratios. A build that keeps the baked font atlas in its cache reads it back in the
+# counted run (the first run kept it); an older build bakes it there on a worker thread, about 33 M
+# counted with the rasteriser's threads: take that off before comparing the two.
 set -e
 build=${1:-build}
 scene=${2:-TDM_mars}
